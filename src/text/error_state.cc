@@ -1,0 +1,35 @@
+#include "text/error_state.h"
+
+#include "text/text_ops.h"
+
+namespace brevor {
+
+std::string_view ErrorCodeText(std::uint16_t code) {
+  switch (code) {
+    case kFileNotFound: return "File Not Found";
+    case kPathNotFound: return "Path Not Found";
+    case kTooManyOpenFiles: return "Too Many Open Files";
+    case kAccessDenied: return "Access Denied";
+    case kInsufficientMemory: return "Insufficient Memory";
+    case kEntryNotFound: return "Entry Not Found";
+    case kFileAlreadyLocked: return "File Is Already Locked";
+    case kRecordNotAvailable: return "Record Not Available";
+    case kFileNotOpen: return "File Not Open";
+    case kFileAlreadyOpen: return "File Already Open";
+    case kNoCreateAttribute: return "No Create Attribute";
+    default: return "Unknown Error";
+  }
+}
+
+void ErrorState::Reset() {
+  LastErrorCode = 0;
+  AssignPadded(LastErrorText, "");
+}
+
+void ErrorState::Fail(std::uint16_t code) {
+  LastErrorCode = code;
+  // At most 79 characters of a text are used, so the 80th is always a blank.
+  AssignPadded(LastErrorText, Sub(ErrorCodeText(code), 1, 79));
+}
+
+}  // namespace brevor

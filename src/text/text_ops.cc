@@ -1,0 +1,72 @@
+#include "text/text_ops.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace brevor {
+
+std::string_view Clip(std::string_view t) {
+  std::size_t n = t.size();
+  while (n > 0 && t[n - 1] == ' ') --n;
+  return t.substr(0, n);
+}
+
+std::string Upper(std::string_view t) {
+  std::string out(t);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+  }
+  return out;
+}
+
+std::string Left(std::string_view t, long n) {
+  const std::size_t target = n < 0 ? t.size() : static_cast<std::size_t>(n);
+  std::size_t first = 0;
+  while (first < t.size() && t[first] == ' ') ++first;
+  std::string out(t.substr(first, target));
+  out.resize(target, ' ');
+  return out;
+}
+
+std::string_view Sub(std::string_view t, long start, std::size_t length) {
+  const long size = static_cast<long>(t.size());
+  long s;
+  if (start >= 1) {
+    s = std::min(start - 1, size);
+  } else {
+    s = std::max(size + start, 0L);
+  }
+  return t.substr(static_cast<std::size_t>(s), length);
+}
+
+std::size_t InString(std::string_view needle, std::string_view text, std::size_t step,
+                     std::size_t start) {
+  const std::size_t n = needle.size();
+  const std::size_t size = text.size();
+  if (step == 0) step = n;
+  if (start == 0) start = 1;
+  if (n == 0 || size == 0 || n > size || start > size) return 0;
+  for (std::size_t p = start - 1; p + n <= size; p += step) {
+    if (std::memcmp(text.data() + p, needle.data(), n) == 0) return p / step + 1;
+  }
+  return 0;
+}
+
+std::string Concat(std::string_view a, std::string_view b) { return Join(a, b); }
+
+int CompareText(std::string_view a, std::string_view b) {
+  a = Clip(a);
+  b = Clip(b);
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+bool IsBlank(std::string_view t) { return Clip(t).empty(); }
+
+}  // namespace brevor
