@@ -52,7 +52,9 @@ std::size_t InString(std::string_view needle, std::string_view text, std::size_t
   return 0;
 }
 
-std::string Concat(std::string_view a, std::string_view b) { return Join(a, b); }
+std::string Concat(std::string_view a, std::string_view b) {
+  return Join(a, b);
+}
 
 int CompareText(std::string_view a, std::string_view b) {
   a = Clip(a);
@@ -67,6 +69,8 @@ int CompareText(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-bool IsBlank(std::string_view t) { return Clip(t).empty(); }
+bool IsBlank(std::string_view t) {
+  return Clip(t).empty();
+}
 
 }  // namespace brevor

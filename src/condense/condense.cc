@@ -1,0 +1,49 @@
+#include "condense/condense.h"
+
+#include <cstddef>
+#include <string>
+
+#include "condense/rules.h"
+#include "text/text_ops.h"
+
+namespace brevor {
+namespace {
+
+// Control bytes, the tilde, DEL and everything above would reach the output listing as
+// they are; a blank keeps the words apart instead.
+bool IsCondensable(unsigned char byte) {
+  return byte >= 0x20 && byte <= 0x7D;
+}
+
+void CleanUp(DescriptionField& line) {
+  const std::size_t length = Len(Clip(line.view()));  // taken once: nothing moves in the loop
+  std::string cleaned(line.view());
+  for (std::size_t i = 0; i < length; ++i) {
+    if (!IsCondensable(static_cast<unsigned char>(cleaned[i]))) cleaned[i] = ' ';
+  }
+  AssignPadded(line, cleaned);
+}
+
+void ApplyRule(const CondenseRule& rule, DescriptionField& line, Console& console) {
+  switch (rule.kind) {
+    case RuleKind::RemoveWord:
+      RemoveWord(rule.search, line, console);
+      return;
+    case RuleKind::ReplaceWord:
+      ReplaceWord(rule.search, rule.replacement, line, console);
+      return;
+    case RuleKind::ReplaceText:
+      ReplaceText(rule.search, rule.replacement, line, console);
+      return;
+  }
+}
+
+}  // namespace
+
+void CondenseDescription(DescriptionField& line, Console& console) {
+  CleanUp(line);
+  if (IsBlank(line.view())) return;
+  for (const CondenseRule& rule : CondenseRules) ApplyRule(rule, line, console);
+}
+
+}  // namespace brevor

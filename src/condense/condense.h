@@ -1,0 +1,16 @@
+// Shortens one description slice so more of a file's description fits on its output line.
+#ifndef BREVOR_CONDENSE_CONDENSE_H_
+#define BREVOR_CONDENSE_CONDENSE_H_
+
+#include "condense/rewrite.h"
+#include "run/console.h"
+
+namespace brevor {
+
+/// Blanks every byte outside 0x20..0x7D, then, unless that leaves the line blank, applies
+/// every rule of CondenseRules in order, once. The line is rewritten in place.
+void CondenseDescription(DescriptionField& line, Console& console);
+
+}  // namespace brevor
+
+#endif  // BREVOR_CONDENSE_CONDENSE_H_
