@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "condense/rule_engine.h"
 #include "condense/rules.h"
 #include "text/text_ops.h"
 
@@ -17,11 +18,11 @@ bool IsCondensable(unsigned char byte) {
 
 void CleanUp(DescriptionField& line) {
   const std::size_t length = Len(Clip(line.view()));  // taken once: nothing moves in the loop
-  std::string cleaned(line.view());
+  // Changed in place: every byte keeps its position, so nothing needs building aside.
+  char* bytes = line.data();
   for (std::size_t i = 0; i < length; ++i) {
-    if (!IsCondensable(static_cast<unsigned char>(cleaned[i]))) cleaned[i] = ' ';
+    if (!IsCondensable(static_cast<unsigned char>(bytes[i]))) bytes[i] = ' ';
   }
-  AssignPadded(line, cleaned);
 }
 
 void ApplyRule(const CondenseRule& rule, DescriptionField& line, Console& console) {
@@ -41,6 +42,12 @@ void ApplyRule(const CondenseRule& rule, DescriptionField& line, Console& consol
 }  // namespace
 
 void CondenseDescription(DescriptionField& line, Console& console) {
+  CleanUp(line);
+  if (IsBlank(line.view())) return;
+  ApplyCondenseRules(line, console);
+}
+
+void CondenseDescriptionReference(DescriptionField& line, Console& console) {
   CleanUp(line);
   if (IsBlank(line.view())) return;
   for (const CondenseRule& rule : CondenseRules) ApplyRule(rule, line, console);

@@ -11,6 +11,10 @@ namespace brevor {
 /// every rule of CondenseRules in order, once. The line is rewritten in place.
 void CondenseDescription(DescriptionField& line, Console& console);
 
+/// The same, walking the table with the straightforward rewrite procedures. It is the
+/// reference the fast rule engine is checked against.
+void CondenseDescriptionReference(DescriptionField& line, Console& console);
+
 }  // namespace brevor
 
 #endif  // BREVOR_CONDENSE_CONDENSE_H_
