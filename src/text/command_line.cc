@@ -3,7 +3,9 @@
 namespace brevor {
 namespace {
 
-bool IsSeparator(char c) { return c == ' ' || c == ','; }
+bool IsSeparator(char c) {
+  return c == ' ' || c == ',';
+}
 
 }  // namespace
 

@@ -6,18 +6,30 @@ namespace brevor {
 
 std::string_view ErrorCodeText(std::uint16_t code) {
   switch (code) {
-    case kFileNotFound: return "File Not Found";
-    case kPathNotFound: return "Path Not Found";
-    case kTooManyOpenFiles: return "Too Many Open Files";
-    case kAccessDenied: return "Access Denied";
-    case kInsufficientMemory: return "Insufficient Memory";
-    case kEntryNotFound: return "Entry Not Found";
-    case kFileAlreadyLocked: return "File Is Already Locked";
-    case kRecordNotAvailable: return "Record Not Available";
-    case kFileNotOpen: return "File Not Open";
-    case kFileAlreadyOpen: return "File Already Open";
-    case kNoCreateAttribute: return "No Create Attribute";
-    default: return "Unknown Error";
+    case kFileNotFound:
+      return "File Not Found";
+    case kPathNotFound:
+      return "Path Not Found";
+    case kTooManyOpenFiles:
+      return "Too Many Open Files";
+    case kAccessDenied:
+      return "Access Denied";
+    case kInsufficientMemory:
+      return "Insufficient Memory";
+    case kEntryNotFound:
+      return "Entry Not Found";
+    case kFileAlreadyLocked:
+      return "File Is Already Locked";
+    case kRecordNotAvailable:
+      return "Record Not Available";
+    case kFileNotOpen:
+      return "File Not Open";
+    case kFileAlreadyOpen:
+      return "File Already Open";
+    case kNoCreateAttribute:
+      return "No Create Attribute";
+    default:
+      return "Unknown Error";
   }
 }
 

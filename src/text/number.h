@@ -1,8 +1,5 @@
-// Real numbers and the conversions the run start and the progress meter rest on.
-//
-// A real has a 64-bit binary significand and a 15-bit exponent, and every arithmetic result is
-// rounded toward zero. It is computed in software so that the figures the program shows do not
-// depend on the compiler or processor (long double is not that type everywhere).
+// The conversions between text, reals and integers that the run start and the progress meter
+// rest on, and the near-equality test two of them use.
 #ifndef BREVOR_TEXT_NUMBER_H_
 #define BREVOR_TEXT_NUMBER_H_
 
@@ -10,33 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "text/real.h"
+
 namespace brevor {
-
-class Real {
- public:
-  /// Zero.
-  constexpr Real() = default;
-  /// Exact for every 64-bit integer.
-  static Real FromInteger(std::int64_t v);
-
-  bool IsZero() const { return significand_ == 0 && !infinite_; }
-  bool IsNegative() const { return negative_ && !IsZero(); }
-
-  friend Real operator+(Real a, Real b);
-  friend Real operator-(Real a, Real b);
-  friend Real operator*(Real a, Real b);
-  friend Real operator/(Real a, Real b);
-  friend bool operator<(Real a, Real b);
-  friend bool operator>(Real a, Real b) { return b < a; }
-  friend bool operator==(Real a, Real b);
-
-  /// Value is negative_ ? -1 : 1  *  significand_ * 2^(exponent_ - 63); significand_ has its
-  /// top bit set unless the value is zero.
-  bool negative_ = false;
-  bool infinite_ = false;
-  std::int32_t exponent_ = 0;
-  std::uint64_t significand_ = 0;
-};
 
 /// p and q differ by nothing, or by less than about one part in 2^50 of the larger.
 bool NearlyEqual(Real p, Real q);
@@ -45,7 +18,7 @@ bool NearlyEqual(Real p, Real q);
 Real TextToNumber(std::string_view t);
 
 /// x toward zero, except that a value short of the next integer only by rounding noise gives
-/// that integer.
+/// that integer. Values beyond the 32-bit range saturate.
 std::int32_t ToLong(Real x);
 
 /// x truncated toward zero.
