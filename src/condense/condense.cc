@@ -16,13 +16,15 @@ bool IsCondensable(unsigned char byte) {
   return byte >= 0x20 && byte <= 0x7D;
 }
 
-void CleanUp(DescriptionField& line) {
+// Returns the length it cleaned: the field holds only blanks from there on.
+std::size_t CleanUp(DescriptionField& line) {
   const std::size_t length = Len(Clip(line.view()));  // taken once: nothing moves in the loop
   // Changed in place: every byte keeps its position, so nothing needs building aside.
   char* bytes = line.data();
   for (std::size_t i = 0; i < length; ++i) {
     if (!IsCondensable(static_cast<unsigned char>(bytes[i]))) bytes[i] = ' ';
   }
+  return length;
 }
 
 void ApplyRule(const CondenseRule& rule, DescriptionField& line, Console& console) {
@@ -42,9 +44,9 @@ void ApplyRule(const CondenseRule& rule, DescriptionField& line, Console& consol
 }  // namespace
 
 void CondenseDescription(DescriptionField& line, Console& console) {
-  CleanUp(line);
-  if (IsBlank(line.view())) return;
-  ApplyCondenseRules(line, console);
+  const std::size_t extent = CleanUp(line);
+  if (IsBlank(Sub(line.view(), 1, extent))) return;
+  ApplyCondenseRules(line, extent, console);
 }
 
 void CondenseDescriptionReference(DescriptionField& line, Console& console) {

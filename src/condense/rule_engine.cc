@@ -1,6 +1,7 @@
 #include "condense/rule_engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -30,13 +31,28 @@ char UpperByte(char c) {
 
 }  // namespace
 
-void RewriteText::Refresh() {
+void RewriteText::Refresh(std::size_t old_clipped) {
+  const std::size_t clipped = Len(Clip(std::string_view(field_.data(), old_clipped)));
   const char* text = field_.data();
-  std::size_t clipped = kSize;
-  while (clipped > 0 && text[clipped - 1] == ' ') --clipped;
   for (std::size_t i = 0; i < clipped; ++i) upper_[i] = UpperByte(text[i]);
-  std::memset(upper_.data() + clipped, ' ', kSize - clipped);
+  // Beyond the clipped length the copy is blank, like the field.
+  if (old_clipped > clipped) std::memset(upper_.data() + clipped, ' ', old_clipped - clipped);
   clipped_ = clipped;
+}
+
+// Offset of the first `needle` in `hay` at or after `from`, or npos. Descriptions are short,
+// so a plain loop beats a library call here.
+std::size_t Search(std::string_view hay, std::string_view needle, std::size_t from) {
+  const std::size_t n = needle.size();
+  if (n > hay.size()) return std::string_view::npos;
+  const char first = needle[0];
+  for (std::size_t at = from; at + n <= hay.size(); ++at) {
+    if (hay[at] != first) continue;
+    std::size_t i = 1;
+    while (i < n && hay[at + i] == needle[i]) ++i;
+    if (i == n) return at;
+  }
+  return std::string_view::npos;
 }
 
 std::size_t RewriteText::FindWord(std::string_view word, char end) const {
@@ -44,7 +60,8 @@ std::size_t RewriteText::FindWord(std::string_view word, char end) const {
   // Past the clipped length there are only blanks, so a word that ends in something else
   // cannot reach beyond it.
   const std::string_view hay(upper_.data(), word.back() == ' ' ? kSize : clipped_);
-  for (std::size_t at = hay.find(word); at != std::string_view::npos; at = hay.find(word, at + 1)) {
+  for (std::size_t at = Search(hay, word, 0); at != std::string_view::npos;
+       at = Search(hay, word, at + 1)) {
     const bool before = at == 0 || upper_[at - 1] == ' ';
     const bool after = at + n == kSize || upper_[at + n] == end;
     if (before && after) return at + 1;
@@ -53,37 +70,59 @@ std::size_t RewriteText::FindWord(std::string_view word, char end) const {
 }
 
 std::size_t RewriteText::FindText(std::string_view text) const {
-  const std::size_t at = upper().find(text);
+  const std::size_t at = Search(upper(), text, 0);
   return at == std::string_view::npos ? 0 : at + 1;
 }
 
 void RewriteText::Cut(std::size_t at, std::string_view replacement, std::size_t skip) {
-  // Built aside first: the pieces are parts of the field being rewritten.
+  // Built aside first: the pieces are parts of the field being rewritten. Beyond the clipped
+  // length the field holds only blanks, so only the bytes before it need moving.
   std::array<char, 2 * kSize> joined;
   const std::size_t kept = std::min(replacement.size(), kSize);
-  std::size_t size = 0;
+  std::size_t size = at;
   std::memcpy(joined.data(), field_.data(), at);
-  size += at;
   std::copy_n(replacement.data(), kept, joined.data() + size);
   size += kept;
-  if (at + skip < kSize) {
-    std::memcpy(joined.data() + size, field_.data() + at + skip, kSize - at - skip);
-    size += kSize - at - skip;
+  if (at + skip < clipped_) {
+    std::memcpy(joined.data() + size, field_.data() + at + skip, clipped_ - at - skip);
+    size += clipped_ - at - skip;
   }
   std::size_t first = 0;
   while (first < size && joined[first] == ' ') ++first;
-  AssignPadded(field_, std::string_view(joined.data() + first, size - first));
-  Refresh();
+  const std::size_t length = std::min(size - first, kSize);
+  std::memcpy(field_.data(), joined.data() + first, length);
+  const std::size_t old_clipped = std::max(clipped_, length);
+  if (clipped_ > length) std::memset(field_.data() + length, ' ', clipped_ - length);
+  Refresh(old_clipped);
+  if (listener_ != nullptr) {
+    // Where the replacement now stands, with one character either side.
+    const std::size_t start = at > first ? at - first : 0;
+    const std::size_t end = at + kept > first ? at + kept - first : 0;
+    listener_->Changed(upper(), start > 0 ? start - 1 : 0, std::min(end + 1, clipped_));
+  }
 }
 
 bool RewriteText::WordPasses(std::string_view word, std::string_view replacement, bool replacing,
                              Console& console) {
-  if (FindWord(word, ' ') == 0 && FindWord(word, '.') == 0) return false;
+  // The quick test's searches stand for the first search of each pass while nothing has
+  // changed since: the second pass only when the first found nothing.
+  const std::size_t blank_hit = FindWord(word, ' ');
+  const std::size_t period_hit = blank_hit == 0 ? FindWord(word, '.') : 0;
+  if (blank_hit == 0 && period_hit == 0) return false;
   std::size_t previous = 0;  // kept from the first pass into the second
   for (const char end : {' ', '.'}) {
     std::size_t changes = 0;
+    bool first = true;
     while (true) {
-      const std::size_t p = FindWord(word, end);
+      std::size_t p;
+      if (first && end == ' ') {
+        p = blank_hit;
+      } else if (first && blank_hit == 0) {
+        p = period_hit;
+      } else {
+        p = FindWord(word, end);
+      }
+      first = false;
       if (replacing) {
         if (p == previous) break;
         previous = p;
@@ -135,9 +174,20 @@ constexpr std::size_t kAlphabet = 95;  // blank to "}", and one code for everyth
 constexpr std::size_t kWords = (kCondenseRuleCount + 63) / 64;
 using RuleMask = std::array<std::uint64_t, kWords>;
 
+constexpr std::array<std::uint8_t, 256> kCodes = [] {
+  std::array<std::uint8_t, 256> codes{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    codes[b] = static_cast<std::uint8_t>(b >= 0x20 && b <= 0x7D ? b - 0x20 : kAlphabet - 1);
+  }
+  return codes;
+}();
+
 std::size_t Code(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b >= 0x20 && b <= 0x7D ? b - 0x20 : kAlphabet - 1;
+  return kCodes[static_cast<unsigned char>(c)];
+}
+
+std::size_t Pair(char a, char b) {
+  return Code(a) * kAlphabet + Code(b);
 }
 
 int Commonness(char c) {
@@ -147,54 +197,137 @@ int Commonness(char c) {
   return 1;
 }
 
+// Which pairs a text holds, folded into a small set: a false "present" only costs a search.
+class PairSet {
+ public:
+  static std::uint32_t Fold(std::size_t pair) { return static_cast<std::uint32_t>(pair % kBits); }
+  void Clear() { bits_.fill(0); }
+  void Add(std::size_t pair) { bits_[Fold(pair) / 64] |= std::uint64_t{1} << (Fold(pair) % 64); }
+  bool Has(std::uint32_t folded) const { return (bits_[folded / 64] >> (folded % 64) & 1) != 0; }
+
+ private:
+  static constexpr std::size_t kBits = 1024;
+  std::array<std::uint64_t, kBits / 64> bits_{};
+};
+
 class RuleIndex {
  public:
   RuleIndex() {
     slot_.fill(0);
-    masks_.push_back({});  // slot 0: no rule
+    entries_.push_back({});  // slot 0: no rule
     for (std::size_t r = 0; r < kCondenseRuleCount; ++r) {
       const CondenseRule& rule = CondenseRules[r];
+      // A whole word always has a blank before it, added or its own.
       const std::string keyed =
           rule.kind == RuleKind::ReplaceText ? std::string(rule.search) : Join(" ", rule.search);
-      std::size_t best = 0;
-      int best_score = 1 << 30;
+      // Keyed by its two rarest pairs (the same one twice for a search of two characters).
+      std::array<std::size_t, 2> best = {0, 0};
+      std::array<int, 2> best_score = {1 << 30, 1 << 30};
       for (std::size_t i = 0; i + 1 < keyed.size(); ++i) {
         const int score = Commonness(keyed[i]) + Commonness(keyed[i + 1]);
-        if (score < best_score) {
-          best_score = score;
-          best = i;
+        if (score < best_score[0]) {
+          best[1] = best[0];
+          best_score[1] = best_score[0];
+          best[0] = i;
+          best_score[0] = score;
+        } else if (score < best_score[1]) {
+          best[1] = i;
+          best_score[1] = score;
         }
+        pairs_[r].folded[pairs_[r].count++] = PairSet::Fold(Pair(keyed[i], keyed[i + 1]));
       }
-      const std::size_t pair = Code(keyed[best]) * kAlphabet + Code(keyed[best + 1]);
-      if (slot_[pair] == 0) {
-        slot_[pair] = static_cast<std::uint8_t>(masks_.size());
-        masks_.push_back({});
+      if (best_score[1] == 1 << 30) best[1] = best[0];
+      for (std::size_t k = 0; k < 2; ++k) {
+        const std::size_t pair = Pair(keyed[best[k]], keyed[best[k] + 1]);
+        if (slot_[pair] == 0) {
+          slot_[pair] = static_cast<std::uint8_t>(entries_.size());
+          entries_.push_back({});
+        }
+        entries_[slot_[pair]][k][r / 64] |= std::uint64_t{1} << (r % 64);
       }
-      masks_[slot_[pair]][r / 64] |= std::uint64_t{1} << (r % 64);
     }
   }
 
-  /// The rules worth trying on an upper-cased clipped text.
-  RuleMask Candidates(std::string_view upper) const {
-    RuleMask mask{};
-    char previous = ' ';  // word rules see a blank before the field
-    for (const char c : upper) {
-      const RuleMask& m = masks_[slot_[Code(previous) * kAlphabet + Code(c)]];
-      for (std::size_t w = 0; w < kWords; ++w) mask[w] |= m[w];
-      previous = c;
+  /// Adds the rules keyed by the pairs of upper[from, to), and those pairs to `pairs`.
+  void Scan(std::string_view upper, std::size_t from, std::size_t to,
+            std::array<RuleMask, 2>& keyed, PairSet& pairs) const {
+    if (from >= to) return;
+    char previous = from == 0 ? ' ' : upper[from - 1];  // words see a blank before the field
+    for (std::size_t i = from; i < to; ++i) {
+      const std::size_t pair = Pair(previous, upper[i]);
+      previous = upper[i];
+      pairs.Add(pair);
+      if (const std::uint8_t slot = slot_[pair]) {
+        const std::array<RuleMask, 2>& entry = entries_[slot];
+        for (std::size_t w = 0; w < kWords; ++w) {
+          keyed[0][w] |= entry[0][w];
+          keyed[1][w] |= entry[1][w];
+        }
+      }
     }
-    return mask;
+  }
+
+  /// False when the text lacks a pair the rule's search text holds.
+  bool MayMatch(std::size_t rule, const PairSet& pairs) const {
+    const Pairs& p = pairs_[rule];
+    for (std::size_t i = 0; i < p.count; ++i) {
+      if (!pairs.Has(p.folded[i])) return false;
+    }
+    return true;
   }
 
  private:
+  struct Pairs {
+    std::array<std::uint32_t, 32> folded;
+    std::size_t count = 0;
+  };
   std::array<std::uint8_t, kAlphabet * kAlphabet> slot_;
-  std::vector<RuleMask> masks_;
+  // Per slot, the rules it is the first and the second key of.
+  std::vector<std::array<RuleMask, 2>> entries_;
+  std::array<Pairs, kCondenseRuleCount> pairs_;
 };
 
 const RuleIndex& Index() {
   static const RuleIndex index;
   return index;
 }
+
+// The rules still to try on one line. Changes only add candidates (a stale one costs a
+// search), and never one that has had its turn.
+class Candidates final : public ChangeListener {
+ public:
+  Candidates(const RuleIndex& index, std::string_view upper) : index_(index) {
+    pairs_.Clear();
+    index_.Scan(upper, 0, upper.size(), keyed_, pairs_);
+  }
+
+  /// The next rule to try, or kCondenseRuleCount.
+  std::size_t Next() {
+    for (std::size_t w = 0; w < kWords; ++w) {
+      const std::uint64_t mask = keyed_[0][w] & keyed_[1][w] & pending_[w];
+      if (mask != 0) {
+        const std::size_t r = w * 64 + static_cast<std::size_t>(std::countr_zero(mask));
+        for (std::size_t done = 0; done < w; ++done) pending_[done] = 0;
+        pending_[w] = r % 64 == 63 ? 0 : ~std::uint64_t{0} << (r % 64 + 1);
+        return r;
+      }
+    }
+    return kCondenseRuleCount;
+  }
+
+  bool MayMatch(std::size_t rule) const { return index_.MayMatch(rule, pairs_); }
+
+  void Changed(std::string_view upper, std::size_t from, std::size_t to) override {
+    index_.Scan(upper, 0, std::min<std::size_t>(1, upper.size()), keyed_, pairs_);
+    index_.Scan(upper, from, to, keyed_, pairs_);
+  }
+
+ private:
+  const RuleIndex& index_;
+  std::array<RuleMask, 2> keyed_{};  // rules whose first / second key pair the text holds
+  RuleMask pending_ = {~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}};
+  PairSet pairs_;
+};
 
 bool Apply(const CondenseRule& rule, RewriteText& text, Console& console) {
   switch (rule.kind) {
@@ -210,14 +343,12 @@ bool Apply(const CondenseRule& rule, RewriteText& text, Console& console) {
 
 }  // namespace
 
-void ApplyCondenseRules(DescriptionField& line, Console& console) {
-  const RuleIndex& index = Index();
-  RewriteText text(line);
-  RuleMask candidates = index.Candidates(text.upper());
-  for (std::size_t r = 0; r < kCondenseRuleCount; ++r) {
-    if ((candidates[r / 64] >> (r % 64) & 1) == 0) continue;
-    // A rule that changed the text may have made or broken matches for the ones after it.
-    if (Apply(CondenseRules[r], text, console)) candidates = index.Candidates(text.upper());
+void ApplyCondenseRules(DescriptionField& line, std::size_t extent, Console& console) {
+  RewriteText text(line, extent);
+  Candidates candidates(Index(), text.upper());
+  text.set_listener(&candidates);
+  for (std::size_t r = candidates.Next(); r < kCondenseRuleCount; r = candidates.Next()) {
+    if (candidates.MayMatch(r)) Apply(CondenseRules[r], text, console);
   }
 }
 

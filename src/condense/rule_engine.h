@@ -15,11 +15,23 @@
 
 namespace brevor {
 
+/// Told of the stretch of the upper-cased text around each change: the only place where a
+/// change can bring pairs of adjacent characters together that were not there before.
+class ChangeListener {
+ public:
+  virtual ~ChangeListener() = default;
+  virtual void Changed(std::string_view upper, std::size_t from, std::size_t to) = 0;
+};
+
 class RewriteText {
  public:
   static constexpr std::size_t kSize = DescriptionField::kCapacity;
 
-  explicit RewriteText(DescriptionField& field) : field_(field) { Refresh(); }
+  /// `extent`: the field holds only blanks from there on (a hint that saves a scan).
+  explicit RewriteText(DescriptionField& field, std::size_t extent = kSize) : field_(field) {
+    upper_.fill(' ');
+    Refresh(extent);
+  }
 
   /// Each returns true when the field changed.
   bool RemoveWord(std::string_view word, Console& console);
@@ -27,6 +39,7 @@ class RewriteText {
   bool ReplaceText(std::string_view text, std::string_view replacement, Console& console);
 
   std::string_view upper() const { return {upper_.data(), clipped_}; }
+  void set_listener(ChangeListener* listener) { listener_ = listener; }
 
  private:
   // 1-based position of the first whole-word `word` followed by `end` (or the field's end) in
@@ -37,17 +50,21 @@ class RewriteText {
   // The field becomes everything before 0-based `at`, the replacement, and everything from
   // at + skip, moved to the left end.
   void Cut(std::size_t at, std::string_view replacement, std::size_t skip);
-  void Refresh();
+  // Brings the upper-cased copy and the clipped length up to date; the field holds only
+  // blanks from `extent` on.
+  void Refresh(std::size_t extent);
   bool WordPasses(std::string_view word, std::string_view replacement, bool replacing,
                   Console& console);
 
   DescriptionField& field_;
   std::array<char, kSize> upper_;
   std::size_t clipped_ = 0;
+  ChangeListener* listener_ = nullptr;
 };
 
-/// Applies every rule of CondenseRules, in order, to a field that is not blank.
-void ApplyCondenseRules(DescriptionField& line, Console& console);
+/// Applies every rule of CondenseRules, in order, to a field that is not blank and holds only
+/// blanks from `extent` on.
+void ApplyCondenseRules(DescriptionField& line, std::size_t extent, Console& console);
 
 }  // namespace brevor
 

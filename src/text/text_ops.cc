@@ -7,6 +7,9 @@ namespace brevor {
 
 std::string_view Clip(std::string_view t) {
   std::size_t n = t.size();
+  // Records are mostly padding: step over it eight blanks at a time.
+  static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  while (n >= 8 && std::memcmp(t.data() + n - 8, kBlanks, 8) == 0) n -= 8;
   while (n > 0 && t[n - 1] == ' ') --n;
   return t.substr(0, n);
 }

@@ -1,0 +1,21 @@
+// The whole conversion, from the command line to the closing percentage.
+#ifndef BREVOR_RUN_CONVERSION_RUN_H_
+#define BREVOR_RUN_CONVERSION_RUN_H_
+
+#include "run/console.h"
+#include "text/command_line.h"
+
+namespace brevor {
+
+enum ExitStatus : int {
+  kExitSuccess = 0,
+  kExitFailure = 1,  // a file could not be opened, or a line or piece could not be kept
+  kExitUsage = 2,
+};
+
+/// Runs one conversion and returns the process's exit status.
+int RunConversion(const CommandLine& command_line, Console& console);
+
+}  // namespace brevor
+
+#endif  // BREVOR_RUN_CONVERSION_RUN_H_

@@ -1,0 +1,17 @@
+// The progress meter: one console line, redrawn after every input line.
+#ifndef BREVOR_RUN_PROGRESS_H_
+#define BREVOR_RUN_PROGRESS_H_
+
+#include "run/run_state.h"
+
+namespace brevor {
+
+/// Types the bar and percentage of BytesDone of BytesTotal, ended by a lone CR.
+void ShowProgress(RunState& run);
+
+/// Types the closing percentage, with blanks over what the meter left, ended by a lone CR.
+void ShowFinalProgress(RunState& run);
+
+}  // namespace brevor
+
+#endif  // BREVOR_RUN_PROGRESS_H_
