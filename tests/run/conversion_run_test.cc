@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -89,6 +90,36 @@ TEST_P(GoldenTest, MatchesTheGoldenFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Listings, GoldenTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace brevor
+
+namespace brevor {
+namespace {
+
+// More pieces than the description queue holds: the run ends with the error text over the
+// meter, and the entries written before stay in the file.
+TEST(ConversionRun, QueueOverflowEndsTheRunKeepingEarlierEntries) {
+  TempDir dir;
+  std::string listing = "KEPT.ZIP            1  01-01-95  Written before overflow\r\n";
+  listing += "HUGE.ZIP            2  01-01-95  Too many pieces\r\n";
+  for (int i = 0; i < 70000; ++i) listing += std::string(31, ' ') + "| more\r\n";
+  WriteFileBytes(dir.File("input.dir"), listing);
+
+  const testing::ProcessResult result =
+      RunProgram(BREVOR_BINARY, {"input.dir", "files.bbs"}, dir.path());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")),
+            "KEPT.ZIP            1  01-01-95  Written before overflow\r\n");
+  const std::string error_line = "Insufficient Memory" + std::string(61, ' ') + "\r\n";
+  ASSERT_GE(result.stdout_bytes.size(), error_line.size() + 1);
+  EXPECT_EQ(result.stdout_bytes.substr(result.stdout_bytes.size() - error_line.size()), error_line);
+  // The 65,536th piece fails: one entry line, 65,535 pieces on its own line and after it.
+  EXPECT_EQ(result.stdout_bytes[result.stdout_bytes.size() - error_line.size() - 1], '\r');
+  const std::size_t meter_lines = static_cast<std::size_t>(
+      std::count(result.stdout_bytes.begin(), result.stdout_bytes.end(), '%'));
+  EXPECT_EQ(meter_lines, 2u + 65535u);
+}
 
 }  // namespace
 }  // namespace brevor

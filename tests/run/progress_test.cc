@@ -1,0 +1,58 @@
+#include "run/progress.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace brevor {
+namespace {
+
+std::string Bar(std::size_t n) {
+  return std::string(n, '\xB1');
+}
+
+std::string Meter(std::int64_t done, std::int64_t total, bool final) {
+  CapturedConsole console;
+  auto run = std::make_unique<RunState>(console);
+  run->BytesDone = done;
+  run->BytesTotal = total;
+  if (final) {
+    ShowFinalProgress(*run);
+  } else {
+    ShowProgress(*run);
+  }
+  return console.bytes();
+}
+
+TEST(Progress, MeterLines) {
+  struct Case {
+    std::int64_t done, total;
+    std::string want;
+  };
+  const Case cases[] = {
+      {1, 3, Bar(16) + " 33%\r"},
+      {2, 4, Bar(25) + " 50%\r"},
+      {1, 5, Bar(10) + " 19%\r"},  // the ratio has no exact binary form
+      {7, 100, Bar(3) + " 6%\r"},
+      {25, 100, Bar(12) + " 25%\r"},
+      {5, 5, Bar(50) + " 100%\r"},
+      {1, 101, " 0%\r"},
+      {0, 0, " 0%\r"},
+      {3'000'000'000, 6'000'000'000, Bar(25) + " 50%\r"},  // beyond 32 bits
+      {6'000'000'000, 6'000'000'000, Bar(50) + " 100%\r"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Meter(c.done, c.total, false), c.want) << c.done << " of " << c.total;
+  }
+}
+
+TEST(Progress, ClosingLine) {
+  const std::string blanks(53, ' ');
+  EXPECT_EQ(Meter(0, 0, true), "0%" + blanks + "\r");
+  EXPECT_EQ(Meter(9, 9, true), "100%" + blanks + "\r");
+  EXPECT_EQ(Meter(1, 5, true), "19%" + blanks + "\r");
+}
+
+}  // namespace
+}  // namespace brevor

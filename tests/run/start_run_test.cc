@@ -1,0 +1,106 @@
+#include "run/start_run.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace brevor {
+namespace {
+
+constexpr std::string_view kBanner =
+    "Brevor 1.0\r\nThe Brevor PCBoard DIR to FILES.BBS convertor\r\n";
+constexpr std::string_view kUsage =
+    "                              \r\nSyntax:  BREVOR input output [linelength]\r\n";
+
+struct Started {
+  CapturedConsole console;
+  std::unique_ptr<RunState> run = std::make_unique<RunState>(console);
+  bool go_on = false;
+};
+
+std::unique_ptr<Started> Start(std::string_view tail) {
+  auto started = std::make_unique<Started>();
+  started->go_on = StartRun(*started->run, CommandLine(tail));
+  return started;
+}
+
+TEST(StartRun, UsageWhenANameIsMissing) {
+  for (std::string_view tail : {"", " ", " in", " in \"\"", " \"\" out", " \" \" out"}) {
+    const auto s = Start(tail);
+    EXPECT_FALSE(s->go_on) << "tail '" << tail << "'";
+    EXPECT_EQ(s->console.bytes(), std::string(kBanner) + std::string(kUsage)) << tail;
+  }
+}
+
+TEST(StartRun, AnnouncesUpperCasedNamesAndKeepsTheTypedOnes) {
+  const auto s = Start(" dir1 out.bbs");
+  EXPECT_TRUE(s->go_on);
+  EXPECT_EQ(s->console.bytes(), std::string(kBanner) + "Converting DIR1 to OUT.BBS.\r\n");
+  EXPECT_EQ(s->run->InputOpenName, "dir1");
+  EXPECT_EQ(s->run->OutputOpenName, "out.bbs");
+
+  const auto quoted = Start(" \"my dir \" Out");
+  EXPECT_EQ(quoted->run->InputName.view(), "MY DIR");
+  EXPECT_EQ(quoted->run->InputOpenName, "my dir");
+}
+
+TEST(StartRun, ShownNamesKeep63Characters) {
+  const std::string name(70, 'n');
+  const auto s = Start(" " + name + " out");
+  EXPECT_EQ(s->run->InputName.view(), std::string(63, 'N'));
+  EXPECT_EQ(s->run->InputOpenName, name);  // the file is still the one named
+  EXPECT_EQ(s->console.bytes(),
+            std::string(kBanner) + "Converting " + std::string(63, 'N') + " to OUT.\r\n");
+}
+
+TEST(StartRun, LineLength) {
+  struct Case {
+    std::string_view parameter;
+    std::int32_t want;
+  };
+  const Case cases[] = {
+      {"", 255},
+      {"100", 100},
+      {"60", 60},
+      {"59", 80},
+      {"0", 80},
+      {"-5", 80},
+      {"abc", 80},
+      {"72.9", 72},
+      {"4000", 4000},
+      {"4001", 4000},
+      {"99999999999999999999999", 4000},
+      {"1e999999", 4000},
+      {"-1e999999", 80},
+      {"-0", 80},
+      {".", 80},
+      {"+", 80},
+      {"e5", 80},
+      {"1e3", 1000},
+      {"2D2", 200},
+      {"59.99999999999999", 60},  // short of 60 only by rounding noise
+      {"59.9999999999999", 80},
+      {"3999.99999999999999", 4000},
+      {"1234567890123456789012345678901234567890", 4000},
+      {"0000000000000000000000000000000000000100", 100},
+      {"00000000000000000000000000000000000000100", 80},  // the number runs past 40
+      {"\"\"", 255},
+  };
+  for (const Case& c : cases) {
+    const std::string tail =
+        c.parameter == "\"\"" ? " in out \"\"" : " in out " + std::string(c.parameter);
+    const auto s = Start(tail);
+    EXPECT_EQ(s->run->LineLength, c.want) << "parameter '" << c.parameter << "'";
+  }
+}
+
+TEST(StartRun, LineLengthNumberStartingAfterColumn40) {
+  const auto s = Start(" in out \"" + std::string(39, ' ') + "99\"");
+  EXPECT_EQ(s->run->LineLength, 80);  // only "9" is seen
+  const auto tab = Start(" in out \"\t100\"");
+  EXPECT_EQ(tab->run->LineLength, 100);
+}
+
+}  // namespace
+}  // namespace brevor
