@@ -17,8 +17,9 @@ bool IsCondensable(unsigned char byte) {
 }
 
 // Returns the length it cleaned: the field holds only blanks from there on.
-std::size_t CleanUp(DescriptionField& line) {
-  const std::size_t length = Len(Clip(line.view()));  // taken once: nothing moves in the loop
+std::size_t CleanUp(DescriptionField& line, std::size_t extent) {
+  // Taken once: nothing moves in the loop.
+  const std::size_t length = Len(Clip(Sub(line.view(), 1, extent)));
   // Changed in place: every byte keeps its position, so nothing needs building aside.
   char* bytes = line.data();
   for (std::size_t i = 0; i < length; ++i) {
@@ -44,13 +45,17 @@ void ApplyRule(const CondenseRule& rule, DescriptionField& line, Console& consol
 }  // namespace
 
 void CondenseDescription(DescriptionField& line, Console& console) {
-  const std::size_t extent = CleanUp(line);
-  if (IsBlank(Sub(line.view(), 1, extent))) return;
-  ApplyCondenseRules(line, extent, console);
+  CondenseDescription(line, console, DescriptionField::kCapacity);
+}
+
+void CondenseDescription(DescriptionField& line, Console& console, std::size_t extent) {
+  const std::size_t length = CleanUp(line, extent);
+  if (IsBlank(Sub(line.view(), 1, length))) return;
+  ApplyCondenseRules(line, length, console);
 }
 
 void CondenseDescriptionReference(DescriptionField& line, Console& console) {
-  CleanUp(line);
+  CleanUp(line, DescriptionField::kCapacity);
   if (IsBlank(line.view())) return;
   for (const CondenseRule& rule : CondenseRules) ApplyRule(rule, line, console);
 }

@@ -43,16 +43,7 @@ void RewriteText::Refresh(std::size_t old_clipped) {
 // Offset of the first `needle` in `hay` at or after `from`, or npos. Descriptions are short,
 // so a plain loop beats a library call here.
 std::size_t Search(std::string_view hay, std::string_view needle, std::size_t from) {
-  const std::size_t n = needle.size();
-  if (n > hay.size()) return std::string_view::npos;
-  const char first = needle[0];
-  for (std::size_t at = from; at + n <= hay.size(); ++at) {
-    if (hay[at] != first) continue;
-    std::size_t i = 1;
-    while (i < n && hay[at + i] == needle[i]) ++i;
-    if (i == n) return at;
-  }
-  return std::string_view::npos;
+  return hay.find(needle, from);
 }
 
 std::size_t RewriteText::FindWord(std::string_view word, char end) const {
@@ -75,31 +66,42 @@ std::size_t RewriteText::FindText(std::string_view text) const {
 }
 
 void RewriteText::Cut(std::size_t at, std::string_view replacement, std::size_t skip) {
-  // Built aside first: the pieces are parts of the field being rewritten. Beyond the clipped
-  // length the field holds only blanks, so only the bytes before it need moving.
-  std::array<char, 2 * kSize> joined;
   const std::size_t kept = std::min(replacement.size(), kSize);
-  std::size_t size = at;
-  std::memcpy(joined.data(), field_.data(), at);
-  std::copy_n(replacement.data(), kept, joined.data() + size);
-  size += kept;
-  if (at + skip < clipped_) {
-    std::memcpy(joined.data() + size, field_.data() + at + skip, clipped_ - at - skip);
-    size += clipped_ - at - skip;
-  }
-  std::size_t first = 0;
-  while (first < size && joined[first] == ' ') ++first;
-  const std::size_t length = std::min(size - first, kSize);
-  std::memcpy(field_.data(), joined.data() + first, length);
-  const std::size_t old_clipped = std::max(clipped_, length);
-  if (clipped_ > length) std::memset(field_.data() + length, ' ', clipped_ - length);
-  Refresh(old_clipped);
+  std::array<char, kSize> replacement_upper;
+  for (std::size_t i = 0; i < kept; ++i) replacement_upper[i] = UpperByte(replacement[i]);
+  // Upper-casing goes byte by byte, so the copy takes the same cut as the field.
+  const std::size_t first = CutBytes(field_.data(), at, replacement.data(), kept, skip);
+  CutBytes(upper_.data(), at, replacement_upper.data(), kept, skip);
+  clipped_ = cut_clipped_;
   if (listener_ != nullptr) {
     // Where the replacement now stands, with one character either side.
     const std::size_t start = at > first ? at - first : 0;
     const std::size_t end = at + kept > first ? at + kept - first : 0;
     listener_->Changed(upper(), start > 0 ? start - 1 : 0, std::min(end + 1, clipped_));
   }
+}
+
+std::size_t RewriteText::CutBytes(char* bytes, std::size_t at, const char* replacement,
+                                  std::size_t kept, std::size_t skip) {
+  // Built aside first: the pieces are parts of the bytes being rewritten. Beyond the clipped
+  // length there are only blanks, so only the bytes before it need moving.
+  std::array<char, 2 * kSize> joined;
+  std::size_t size = at;
+  std::memcpy(joined.data(), bytes, at);
+  std::copy_n(replacement, kept, joined.data() + size);
+  size += kept;
+  if (at + skip < clipped_) {
+    std::memcpy(joined.data() + size, bytes + at + skip, clipped_ - at - skip);
+    size += clipped_ - at - skip;
+  }
+  std::size_t first = 0;
+  while (first < size && joined[first] == ' ') ++first;
+  std::size_t length = std::min(size - first, kSize);
+  std::memcpy(bytes, joined.data() + first, length);
+  if (clipped_ > length) std::memset(bytes + length, ' ', clipped_ - length);
+  while (length > 0 && bytes[length - 1] == ' ') --length;
+  cut_clipped_ = length;
+  return first;
 }
 
 bool RewriteText::WordPasses(std::string_view word, std::string_view replacement, bool replacing,
@@ -170,24 +172,13 @@ namespace {
 // A rule can only change a text that holds every pair of adjacent characters of its search
 // text (for a whole word, with the blank before it). Each rule is keyed by its rarest pair,
 // so one look at the pairs of a line tells which few rules are worth trying.
-constexpr std::size_t kAlphabet = 95;  // blank to "}", and one code for everything else
 constexpr std::size_t kWords = (kCondenseRuleCount + 63) / 64;
 using RuleMask = std::array<std::uint64_t, kWords>;
 
-constexpr std::array<std::uint8_t, 256> kCodes = [] {
-  std::array<std::uint8_t, 256> codes{};
-  for (std::size_t b = 0; b < 256; ++b) {
-    codes[b] = static_cast<std::uint8_t>(b >= 0x20 && b <= 0x7D ? b - 0x20 : kAlphabet - 1);
-  }
-  return codes;
-}();
-
-std::size_t Code(char c) {
-  return kCodes[static_cast<unsigned char>(c)];
-}
-
+// Two adjacent bytes as one number.
 std::size_t Pair(char a, char b) {
-  return Code(a) * kAlphabet + Code(b);
+  return static_cast<std::size_t>(static_cast<unsigned char>(a)) << 8 |
+         static_cast<unsigned char>(b);
 }
 
 int Commonness(char c) {
@@ -200,7 +191,9 @@ int Commonness(char c) {
 // Which pairs a text holds, folded into a small set: a false "present" only costs a search.
 class PairSet {
  public:
-  static std::uint32_t Fold(std::size_t pair) { return static_cast<std::uint32_t>(pair % kBits); }
+  static std::uint32_t Fold(std::size_t pair) {
+    return static_cast<std::uint32_t>((pair ^ pair >> 6) % kBits);
+  }
   void Clear() { bits_.fill(0); }
   void Add(std::size_t pair) { bits_[Fold(pair) / 64] |= std::uint64_t{1} << (Fold(pair) % 64); }
   bool Has(std::uint32_t folded) const { return (bits_[folded / 64] >> (folded % 64) & 1) != 0; }
@@ -281,7 +274,7 @@ class RuleIndex {
     std::array<std::uint32_t, 32> folded;
     std::size_t count = 0;
   };
-  std::array<std::uint8_t, kAlphabet * kAlphabet> slot_;
+  std::array<std::uint8_t, 1 << 16> slot_;  // per pair: its entry, 0 for none
   // Per slot, the rules it is the first and the second key of.
   std::vector<std::array<RuleMask, 2>> entries_;
   std::array<Pairs, kCondenseRuleCount> pairs_;

@@ -50,6 +50,9 @@ class RewriteText {
   // The field becomes everything before 0-based `at`, the replacement, and everything from
   // at + skip, moved to the left end.
   void Cut(std::size_t at, std::string_view replacement, std::size_t skip);
+  // The cut on one of the two copies; returns how many leading blanks it dropped.
+  std::size_t CutBytes(char* bytes, std::size_t at, const char* replacement, std::size_t kept,
+                       std::size_t skip);
   // Brings the upper-cased copy and the clipped length up to date; the field holds only
   // blanks from `extent` on.
   void Refresh(std::size_t extent);
@@ -59,6 +62,7 @@ class RewriteText {
   DescriptionField& field_;
   std::array<char, kSize> upper_;
   std::size_t clipped_ = 0;
+  std::size_t cut_clipped_ = 0;  // the clipped length after CutBytes
   ChangeListener* listener_ = nullptr;
 };
 

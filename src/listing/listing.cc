@@ -1,5 +1,9 @@
 #include "listing/listing.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 #include "condense/condense.h"
 #include "text/text_ops.h"
 
@@ -9,17 +13,25 @@ namespace {
 constexpr std::size_t kKeptColumns = 33;
 constexpr long kSliceStart = 34;
 constexpr std::size_t kSliceLength = 50;
+constexpr std::size_t kPiece = DescElement::kCapacity;
 
 // An entry is written only when it is pending and at least one piece was queued for it.
 bool EntryPending(RunState& run) {
-  return run.Queue.QueueCount(run.error) != 0 && !IsBlank(run.LINE);
+  return run.Queue.QueueCount(run.error) != 0 && !IsBlank(Sub(run.LINE, 1, run.LineExtent));
 }
 
-// Keeps the first blank of each run of blanks before the last non-blank character.
-void SqueezeBlanks(DescElement& text) {
-  while (const std::size_t p = InString("  ", Clip(text))) {
-    AssignPadded(text, Concat(Sub(text, 1, p), Left(Sub(text, static_cast<long>(p), 46), -1)));
+// The piece without its leading blanks and with every run of blanks before its last
+// character cut to one blank (what repeating "keep the first blank of the leftmost run" comes
+// to), filled with blanks again.
+void TidyPiece(DescElement& piece) {
+  const std::string_view text = Clip(piece.view());
+  std::array<char, kPiece> tidy;
+  std::size_t size = 0;
+  for (const char c : text) {
+    if (c == ' ' && (size == 0 || tidy[size - 1] == ' ')) continue;
+    tidy[size++] = c;
   }
+  AssignPadded(piece, std::string_view(tidy.data(), size));
 }
 
 }  // namespace
@@ -31,12 +43,18 @@ bool IsEntryLine(const RunState& run) {
 bool ConvertLine(RunState& run) {
   if (IsEntryLine(run)) {
     if (EntryPending(run) && !FlushEntry(run)) return false;
-    AssignPadded(run.LINE, run.Line);
+    // LINE := Line, followed by blanks; only what may not be blank yet is written.
+    constexpr std::size_t kRecord = decltype(run.Line)::kCapacity;
+    std::memcpy(run.LINE.data(), run.Line.data(), kRecord);
+    if (run.LineExtent > kRecord) {
+      std::memset(run.LINE.data() + kRecord, ' ', run.LineExtent - kRecord);
+    }
+    run.LineExtent = kRecord;
     run.Queue.QueueClear(run.error);
   }
   AssignPadded(run.Line, Sub(run.Line, kSliceStart, kSliceLength));
   if (IsBlank(run.Line)) return true;
-  CondenseDescription(run.Line, run.console);
+  CondenseDescription(run.Line, run.console, kSliceLength);
   if (IsBlank(run.Line)) return true;
   AssignPadded(run.DescText, run.Line);
   run.Queue.QueueAdd(run.DescText, run.error);
@@ -50,27 +68,50 @@ bool FinishListing(RunState& run) {
 
 bool FlushEntry(RunState& run) {
   const std::size_t line_length = static_cast<std::size_t>(run.LineLength);
-  AssignPadded(run.LINE, Sub(run.LINE, 1, kKeptColumns));
+  constexpr std::size_t kLine = decltype(run.LINE)::kCapacity;
+  char* const line = run.LINE.data();
+  // The entry line's own text from column 34 on reaches the output only through its piece.
+  std::size_t& extent = run.LineExtent;
+  if (extent > kKeptColumns) {
+    std::memset(line + kKeptColumns, ' ', extent - kKeptColumns);
+    extent = kKeptColumns;
+  }
+
   while (run.Queue.QueueCount(run.error) != 0) {
     run.Queue.QueueGet(1, run.DescText, run.error);
     if (run.error.failed()) break;
     run.Queue.QueueDelete(run.error);
     if (run.error.failed()) break;
-    AssignPadded(run.DescText, Left(run.DescText, -1));
-    SqueezeBlanks(run.DescText);
-    // The gathered description loses its trailing blanks and the piece follows after one
-    // blank; for the first piece Left drops that blank, so it starts in column 34.
-    AssignPadded(
-        run.LINE,
-        Concat(Sub(run.LINE, 1, kKeptColumns),
-               Left(Join(Clip(Sub(run.LINE, kSliceStart, line_length)), " ", run.DescText.view()),
-                    -1)));
-    if (Len(Clip(run.LINE)) > line_length) {
-      AssignPadded(run.LINE, Sub(run.LINE, 1, line_length));
+    TidyPiece(run.DescText);
+
+    // Columns 1 to 33, then the gathered description without its trailing blanks, one blank
+    // and the piece, moved left past any leading blanks (for the first piece, the separating
+    // blank itself).
+    const std::string_view gathered = Clip(Sub(Sub(run.LINE, 1, extent), kSliceStart, line_length));
+    std::array<char, kLine + 1 + kPiece> joined;
+    std::size_t size = gathered.size();
+    std::memcpy(joined.data(), gathered.data(), size);
+    joined[size++] = ' ';
+    std::memcpy(joined.data() + size, run.DescText.data(), kPiece);
+    size += kPiece;
+    std::size_t first = 0;
+    while (first < size && joined[first] == ' ') ++first;
+    const std::size_t moved = std::min(size - first, kLine - kKeptColumns);
+    std::memcpy(line + kKeptColumns, joined.data() + first, moved);
+    const std::size_t end = kKeptColumns + moved;
+    if (extent > end) std::memset(line + end, ' ', extent - end);
+    extent = std::max(extent, end);
+    const std::size_t clipped = Len(Clip(Sub(run.LINE, 1, extent)));
+
+    // The cut falls exactly after column LineLength, inside a word if need be, and the
+    // pieces still queued are not used.
+    if (clipped > line_length) {
+      std::memset(line + line_length, ' ', extent - line_length);
+      extent = line_length;
       break;
     }
   }
-  AddLine(run.output, run.error);
+  AddLine(run.output, run.error, extent);
   return !run.error.failed();
 }
 

@@ -1,5 +1,8 @@
 #include "run/progress.h"
 
+#include <array>
+#include <cstring>
+#include <numeric>
 #include <string>
 
 #include "text/number.h"
@@ -18,26 +21,71 @@ static_assert(kBarRun.size() == kBarScale);
 constexpr std::string_view kClosingBlanks = "                                                     ";
 static_assert(kClosingBlanks.size() == 53);
 
-Real Ratio(const RunState& run) {
-  return Divide(Real::FromInteger(run.BytesDone), Real::FromInteger(run.BytesTotal));
+struct Figures {
+  std::size_t bar;  // 0 to 50
+  std::string percentage;
+};
+
+// The meter's figures in the real arithmetic: every step rounded toward zero, the bar with
+// the near-integer correction of ToLong and the percentage without it.
+Figures RealFigures(std::int64_t done, std::int64_t total) {
+  const Real ratio = Divide(Real::FromInteger(done), Real::FromInteger(total));
+  const std::int32_t bar = ToLong(ratio * Real::FromInteger(kBarScale));
+  return {bar <= 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(bar), kBarScale),
+          FormatNumber(IntegerPart(ratio * Real::FromInteger(100)))};
 }
 
-std::string PercentageText(Real ratio) {
-  return FormatNumber(IntegerPart(ratio * Real::FromInteger(100)));
+// The same figures in integers, for every input up to 2^45 bytes. There the rounded ratio is
+// exact when done / total is a binary fraction, and otherwise falls short of it by less than
+// 2^-60 of it, while any fraction of 50 or 100 times done / total that is not zero is at
+// least 1 / total. So the bar is floor(50 * done / total), and the percentage is
+// floor(100 * done / total), one less when that quotient is whole but done / total is no
+// binary fraction.
+constexpr std::int64_t kExactTotal = std::int64_t{1} << 45;
+
+bool IsBinaryFraction(std::int64_t done, std::int64_t total) {
+  const std::int64_t denominator = total / std::gcd(done, total);
+  return (denominator & (denominator - 1)) == 0;
+}
+
+Figures MeterFigures(std::int64_t done, std::int64_t total) {
+  if (total <= 0 || total > kExactTotal || done < 0 || done > total) {
+    return RealFigures(done, total);
+  }
+  std::int64_t percentage = 100 * done / total;
+  if (100 * done % total == 0 && !IsBinaryFraction(done, total)) --percentage;
+  return {static_cast<std::size_t>(kBarScale * done / total), std::to_string(percentage)};
 }
 
 }  // namespace
 
+std::string MeterLine(std::int64_t done, std::int64_t total) {
+  const Figures figures = MeterFigures(done, total);
+  return Join(kBarRun.substr(0, figures.bar), " ", figures.percentage, "%\r");
+}
+
+std::string ExactMeterLine(std::int64_t done, std::int64_t total) {
+  const Figures figures = RealFigures(done, total);
+  return Join(kBarRun.substr(0, figures.bar), " ", figures.percentage, "%\r");
+}
+
 void ShowProgress(RunState& run) {
-  const Real ratio = Ratio(run);
-  const std::int32_t bar = ToLong(ratio * Real::FromInteger(kBarScale));
-  const std::size_t bar_bytes =
-      bar <= 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(bar), kBarScale);
-  TypeText(run.console, Join(kBarRun.substr(0, bar_bytes), " ", PercentageText(ratio), "%\r"));
+  // Built on the stack: this runs once for every input line.
+  const Figures figures = MeterFigures(run.BytesDone, run.BytesTotal);
+  std::array<char, kBarScale + 64> meter;  // room for any number FormatNumber writes
+  std::size_t size = 0;
+  for (const std::string_view part :
+       {kBarRun.substr(0, figures.bar), std::string_view(" "), std::string_view(figures.percentage),
+        std::string_view("%\r")}) {
+    std::memcpy(meter.data() + size, part.data(), part.size());
+    size += part.size();
+  }
+  TypeText(run.console, std::string_view(meter.data(), size));
 }
 
 void ShowFinalProgress(RunState& run) {
-  TypeText(run.console, Join(PercentageText(Ratio(run)), "%", kClosingBlanks, "\r"));
+  TypeText(run.console,
+           Join(MeterFigures(run.BytesDone, run.BytesTotal).percentage, "%", kClosingBlanks, "\r"));
 }
 
 }  // namespace brevor

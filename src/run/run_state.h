@@ -41,6 +41,7 @@ struct RunState {
   FileSystem files;
   PaddedString<255> Line;
   PaddedString<4000> LINE;
+  std::size_t LineExtent = 0;  // LINE holds only blanks from here on: nothing scans past it
   TextFile input;
   TextFile output;
 

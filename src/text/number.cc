@@ -176,6 +176,17 @@ Real Divide(Real a, Real b) {
 std::string FormatNumber(Real x) {
   if (x.IsZero()) return "0";
   if (x.IsInfinite()) return x.IsNegative() ? "-INF" : "INF";
+  // Whole numbers below 2^46 (fewer than 14 digits) are their digits alone; the meter's
+  // percentages are all of this kind, so they need no big arithmetic.
+  if (x.Exponent() >= 0 && x.Exponent() < 46) {
+    const int fraction_bits = 63 - x.Exponent();
+    const std::uint64_t whole = x.Significand() >> fraction_bits;
+    if ((whole << fraction_bits) == x.Significand()) {
+      std::string out = x.IsNegative() ? "-" : "";
+      out += std::to_string(whole);
+      return out;
+    }
+  }
 
   // floor(|x| * 10^scale) with scale chosen to give at least 17 digits: its leading digits
   // are those of |x|, exactly.

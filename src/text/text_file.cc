@@ -1,6 +1,7 @@
 #include "text/text_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -15,6 +16,14 @@ constexpr char kTab = '\t';
 constexpr char kEndMark = '\x1a';  // Ctrl-Z
 constexpr std::size_t kTabSize = 8;
 constexpr std::int64_t kPageBytes = 4096;
+
+constexpr std::array<bool, 256> kSpecial = [] {
+  std::array<bool, 256> special{};
+  special[static_cast<unsigned char>(kCr)] = true;
+  special[static_cast<unsigned char>(kTab)] = true;
+  special[static_cast<unsigned char>(kEndMark)] = true;
+  return special;
+}();
 
 // Within [p, stop): just past the first CR LF or Ctrl-Z, or nullptr when there is none.
 // after_cr tells whether the byte before p was a CR; it is updated for the next stretch.
@@ -168,6 +177,17 @@ void NextLine(TextFile& file, ErrorState& error) {
   std::size_t stored = 0;
   bool skip_rest = false;
   while (true) {
+    // Ordinary bytes go over as a run; only CR, TAB and Ctrl-Z need a look of their own.
+    const std::size_t room =
+        pos < end ? static_cast<std::size_t>(std::min<std::int64_t>(length - stored, end - pos))
+                  : 0;
+    const char* const from = buffer + (pos - file.buffer_start_);
+    std::size_t run = 0;
+    while (run < room && !kSpecial[static_cast<unsigned char>(from[run])]) ++run;
+    std::memcpy(file.record_ + stored, from, run);
+    stored += run;
+    pos += static_cast<std::int64_t>(run);
+
     if (stored == length) {
       skip_rest = true;
       break;
@@ -217,7 +237,7 @@ void NextLine(TextFile& file, ErrorState& error) {
   file.read_yet_ = true;
 }
 
-void AddLine(TextFile& file, ErrorState& error) {
+void AddLine(TextFile& file, ErrorState& error, std::size_t extent) {
   error.Reset();
   if (!file.open_) return error.Fail(kFileNotOpen);
   if (!file.writable_) return error.Fail(kAccessDenied);
@@ -226,7 +246,8 @@ void AddLine(TextFile& file, ErrorState& error) {
     if (file.EndWithoutMarks(position) != 0) return error.Fail(kAccessDenied);
     file.check_end_marks_ = false;
   }
-  const std::string_view text = Clip(std::string_view(file.record_, file.record_length_));
+  const std::string_view text =
+      Clip(std::string_view(file.record_, std::min(extent, file.record_length_)));
   char* const out = file.line_out_.get();
   std::memcpy(out, text.data(), text.size());
   out[text.size()] = kCr;

@@ -46,7 +46,7 @@ class TextFile {
   friend void CreateFile(TextFile& file, ErrorState& error);
   friend void SetToStart(TextFile& file, ErrorState& error);
   friend void NextLine(TextFile& file, ErrorState& error);
-  friend void AddLine(TextFile& file, ErrorState& error);
+  friend void AddLine(TextFile& file, ErrorState& error, std::size_t extent);
   friend std::int64_t FileBytes(TextFile& file, ErrorState& error);
   friend void CloseFile(TextFile& file, ErrorState& error);
 
@@ -87,7 +87,8 @@ void OpenFile(TextFile& file, std::uint8_t mode, ErrorState& error);
 void CreateFile(TextFile& file, ErrorState& error);
 void SetToStart(TextFile& file, ErrorState& error);
 void NextLine(TextFile& file, ErrorState& error);
-void AddLine(TextFile& file, ErrorState& error);
+/// `extent`: the record holds only blanks from there on, so its clipping need not look further.
+void AddLine(TextFile& file, ErrorState& error, std::size_t extent = SIZE_MAX);
 /// The bytes the last NextLine consumed or the last AddLine wrote; before either, the size.
 std::int64_t FileBytes(TextFile& file, ErrorState& error);
 void CloseFile(TextFile& file, ErrorState& error);

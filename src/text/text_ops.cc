@@ -1,16 +1,33 @@
 #include "text/text_ops.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace brevor {
 
+namespace {
+
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+
+std::uint64_t Load8(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+}  // namespace
+
 std::string_view Clip(std::string_view t) {
+  // Records are mostly padding: step over it a word at a time.
+  const char* p = t.data();
   std::size_t n = t.size();
-  // Records are mostly padding: step over it eight blanks at a time.
-  static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  while (n >= 8 && std::memcmp(t.data() + n - 8, kBlanks, 8) == 0) n -= 8;
-  while (n > 0 && t[n - 1] == ' ') --n;
+  while (n >= 32 && ((Load8(p + n - 32) ^ kEightBlanks) | (Load8(p + n - 24) ^ kEightBlanks) |
+                     (Load8(p + n - 16) ^ kEightBlanks) | (Load8(p + n - 8) ^ kEightBlanks)) == 0) {
+    n -= 32;
+  }
+  while (n >= 8 && Load8(p + n - 8) == kEightBlanks) n -= 8;
+  while (n > 0 && p[n - 1] == ' ') --n;
   return t.substr(0, n);
 }
 
@@ -73,7 +90,11 @@ int CompareText(std::string_view a, std::string_view b) {
 }
 
 bool IsBlank(std::string_view t) {
-  return Clip(t).empty();
+  // From the front: a text that is not blank usually says so at once.
+  std::size_t i = 0;
+  while (i + 8 <= t.size() && Load8(t.data() + i) == kEightBlanks) i += 8;
+  while (i < t.size() && t[i] == ' ') ++i;
+  return i == t.size();
 }
 
 }  // namespace brevor

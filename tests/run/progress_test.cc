@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace brevor {
 namespace {
@@ -52,6 +54,34 @@ TEST(Progress, ClosingLine) {
   EXPECT_EQ(Meter(0, 0, true), "0%" + blanks + "\r");
   EXPECT_EQ(Meter(9, 9, true), "100%" + blanks + "\r");
   EXPECT_EQ(Meter(1, 5, true), "19%" + blanks + "\r");
+}
+
+}  // namespace
+}  // namespace brevor
+
+namespace brevor {
+namespace {
+
+// The integer figures against the real arithmetic they stand for, around every bar step and
+// every whole percentage, for small and large listings.
+TEST(Progress, IntegerFiguresEqualTheRealArithmetic) {
+  std::mt19937_64 random(45);
+  std::vector<std::int64_t> totals = {1, 2, 3, 5, 7, 10, 64, 100, 101, 255, 1000, 4096, 12345};
+  for (int i = 0; i < 300; ++i)
+    totals.push_back(1 + static_cast<std::int64_t>(random() % (std::int64_t{1} << (1 + i % 45))));
+  totals.push_back(std::int64_t{1} << 45);
+  for (const std::int64_t total : totals) {
+    std::vector<std::int64_t> dones = {0, total, total - 1, 1};
+    for (std::int64_t k = 1; k < 100; ++k) {
+      const std::int64_t at = static_cast<std::int64_t>(static_cast<__int128>(total) * k / 100);
+      for (std::int64_t d = at - 1; d <= at + 1; ++d) dones.push_back(d);
+    }
+    for (int j = 0; j < 20; ++j) dones.push_back(static_cast<std::int64_t>(random() % (total + 1)));
+    for (const std::int64_t done : dones) {
+      if (done < 0 || done > total) continue;
+      ASSERT_EQ(MeterLine(done, total), ExactMeterLine(done, total)) << done << " of " << total;
+    }
+  }
 }
 
 }  // namespace
