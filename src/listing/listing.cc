@@ -71,11 +71,12 @@ bool FlushEntry(RunState& run) {
   constexpr std::size_t kLine = decltype(run.LINE)::kCapacity;
   char* const line = run.LINE.data();
   // The entry line's own text from column 34 on reaches the output only through its piece.
-  std::size_t& extent = run.LineExtent;
+  std::size_t& extent = run.LineExtent;  // LINE holds only blanks from here on
   if (extent > kKeptColumns) {
     std::memset(line + kKeptColumns, ' ', extent - kKeptColumns);
     extent = kKeptColumns;
   }
+  std::size_t clipped = Len(Clip(Sub(run.LINE, 1, extent)));  // Len(Clip(LINE)), kept up
 
   while (run.Queue.QueueCount(run.error) != 0) {
     run.Queue.QueueGet(1, run.DescText, run.error);
@@ -86,22 +87,26 @@ bool FlushEntry(RunState& run) {
 
     // Columns 1 to 33, then the gathered description without its trailing blanks, one blank
     // and the piece, moved left past any leading blanks (for the first piece, the separating
-    // blank itself).
-    const std::string_view gathered = Clip(Sub(Sub(run.LINE, 1, extent), kSliceStart, line_length));
+    // blank itself). The gathered text is LINE from column 34 to the clipped length, since no
+    // pass leaves the line longer than LineLength; the piece's own trailing blanks are padding.
+    const std::string_view gathered =
+        clipped > kKeptColumns ? Sub(run.LINE, kSliceStart, clipped - kKeptColumns) : "";
+    const std::string_view piece = Clip(run.DescText.view());
     std::array<char, kLine + 1 + kPiece> joined;
     std::size_t size = gathered.size();
     std::memcpy(joined.data(), gathered.data(), size);
     joined[size++] = ' ';
-    std::memcpy(joined.data() + size, run.DescText.data(), kPiece);
-    size += kPiece;
+    std::memcpy(joined.data() + size, piece.data(), piece.size());
+    size += piece.size();
     std::size_t first = 0;
     while (first < size && joined[first] == ' ') ++first;
     const std::size_t moved = std::min(size - first, kLine - kKeptColumns);
     std::memcpy(line + kKeptColumns, joined.data() + first, moved);
-    const std::size_t end = kKeptColumns + moved;
+    std::size_t end = kKeptColumns + moved;
     if (extent > end) std::memset(line + end, ' ', extent - end);
     extent = std::max(extent, end);
-    const std::size_t clipped = Len(Clip(Sub(run.LINE, 1, extent)));
+    while (end > 0 && line[end - 1] == ' ') --end;  // only a cut at 4,000 can end in a blank
+    clipped = end;
 
     // The cut falls exactly after column LineLength, inside a word if need be, and the
     // pieces still queued are not used.

@@ -34,6 +34,8 @@ std::string_view ErrorCodeText(std::uint16_t code) {
 }
 
 void ErrorState::Reset() {
+  // The text is blank whenever the code is 0, so after a success there is nothing to undo.
+  if (LastErrorCode == 0) return;
   LastErrorCode = 0;
   AssignPadded(LastErrorText, "");
 }

@@ -66,6 +66,11 @@ std::size_t InString(std::string_view needle, std::string_view text, std::size_t
   if (step == 0) step = n;
   if (start == 0) start = 1;
   if (n == 0 || size == 0 || n > size || start > size) return 0;
+  if (step == 1) {
+    // Every offset is tried: the library's search does exactly that, faster.
+    const std::size_t p = text.find(needle, start - 1);
+    return p == std::string_view::npos ? 0 : p + 1;
+  }
   for (std::size_t p = start - 1; p + n <= size; p += step) {
     if (std::memcmp(text.data() + p, needle.data(), n) == 0) return p / step + 1;
   }
