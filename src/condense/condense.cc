@@ -1,6 +1,8 @@
 #include "condense/condense.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "condense/rule_engine.h"
@@ -22,7 +24,16 @@ std::size_t CleanUp(DescriptionField& line, std::size_t extent) {
   const std::size_t length = Len(Clip(Sub(line.view(), 1, extent)));
   // Changed in place: every byte keeps its position, so nothing needs building aside.
   char* bytes = line.data();
-  for (std::size_t i = 0; i < length; ++i) {
+  std::size_t i = 0;
+  // Most text needs no change: eight bytes at a time are checked to lie in 0x20..0x7D.
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, bytes + i, 8);
+    const std::uint64_t below = (x - 0x20 * kOnes) | (x + (0x80 - 0x7E) * kOnes) | x;
+    if ((below & 0x80 * kOnes) != 0) break;
+  }
+  for (; i < length; ++i) {
     if (!IsCondensable(static_cast<unsigned char>(bytes[i]))) bytes[i] = ' ';
   }
   return length;

@@ -31,10 +31,27 @@ char UpperByte(char c) {
 
 }  // namespace
 
+// Eight bytes upper-cased at once: a byte from "a" to "z" loses its 0x20 bit.
+std::uint64_t UpperEight(std::uint64_t x) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  const std::uint64_t low = x & (0x7F * kOnes);
+  const std::uint64_t from_a = low + (0x80 - 'a') * kOnes;      // top bit: at least "a"
+  const std::uint64_t past_z = low + (0x80 - 'z' - 1) * kOnes;  // top bit: beyond "z"
+  const std::uint64_t letters = from_a & ~past_z & ~x & (0x80 * kOnes);
+  return x ^ (letters >> 2);
+}
+
 void RewriteText::Refresh(std::size_t old_clipped) {
   const std::size_t clipped = Len(Clip(std::string_view(field_.data(), old_clipped)));
   const char* text = field_.data();
-  for (std::size_t i = 0; i < clipped; ++i) upper_[i] = UpperByte(text[i]);
+  std::size_t i = 0;
+  for (; i + 8 <= clipped; i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, text + i, 8);
+    x = UpperEight(x);
+    std::memcpy(upper_.data() + i, &x, 8);
+  }
+  for (; i < clipped; ++i) upper_[i] = UpperByte(text[i]);
   // Beyond the clipped length the copy is blank, like the field.
   if (old_clipped > clipped) std::memset(upper_.data() + clipped, ' ', old_clipped - clipped);
   clipped_ = clipped;
@@ -83,22 +100,34 @@ void RewriteText::Cut(std::size_t at, std::string_view replacement, std::size_t 
 
 std::size_t RewriteText::CutBytes(char* bytes, std::size_t at, const char* replacement,
                                   std::size_t kept, std::size_t skip) {
-  // Built aside first: the pieces are parts of the bytes being rewritten. Beyond the clipped
-  // length there are only blanks, so only the bytes before it need moving.
-  std::array<char, 2 * kSize> joined;
-  std::size_t size = at;
-  std::memcpy(joined.data(), bytes, at);
-  std::copy_n(replacement, kept, joined.data() + size);
-  size += kept;
-  if (at + skip < clipped_) {
-    std::memcpy(joined.data() + size, bytes + at + skip, clipped_ - at - skip);
-    size += clipped_ - at - skip;
-  }
+  // Beyond the clipped length there are only blanks, so only the bytes before it move.
+  const std::size_t tail_from = std::min(at + skip, clipped_);
+  const std::size_t tail = clipped_ - tail_from;
+  const std::size_t size = at + kept + tail;
   std::size_t first = 0;
-  while (first < size && joined[first] == ' ') ++first;
-  std::size_t length = std::min(size - first, kSize);
-  std::memcpy(bytes, joined.data() + first, length);
-  if (clipped_ > length) std::memset(bytes + length, ' ', clipped_ - length);
+  std::size_t length = 0;
+  if (size <= kSize) {
+    // Rewritten in place: the tail moves to follow the replacement, then everything moves
+    // left past any leading blanks.
+    std::memmove(bytes + at + kept, bytes + tail_from, tail);
+    std::copy_n(replacement, kept, bytes + at);
+    while (first < size && bytes[first] == ' ') ++first;
+    length = size - first;
+    if (first != 0) std::memmove(bytes, bytes + first, length);
+    const std::size_t dirty = std::max(size, clipped_);
+    std::memset(bytes + length, ' ', dirty - length);
+  } else {
+    // A replacement that grows the text past the field: built aside, since the leading
+    // blanks go before the cut at the field's end.
+    std::array<char, 2 * kSize> joined;
+    std::memcpy(joined.data(), bytes, at);
+    std::copy_n(replacement, kept, joined.data() + at);
+    std::memcpy(joined.data() + at + kept, bytes + tail_from, tail);
+    while (first < size && joined[first] == ' ') ++first;
+    length = std::min(size - first, kSize);
+    std::memcpy(bytes, joined.data() + first, length);
+    std::memset(bytes + length, ' ', kSize - length);
+  }
   while (length > 0 && bytes[length - 1] == ' ') --length;
   cut_clipped_ = length;
   return first;

@@ -89,20 +89,34 @@ bool FlushEntry(RunState& run) {
     // and the piece, moved left past any leading blanks (for the first piece, the separating
     // blank itself). The gathered text is LINE from column 34 to the clipped length, since no
     // pass leaves the line longer than LineLength; the piece's own trailing blanks are padding.
-    const std::string_view gathered =
-        clipped > kKeptColumns ? Sub(run.LINE, kSliceStart, clipped - kKeptColumns) : "";
     const std::string_view piece = Clip(run.DescText.view());
-    std::array<char, kLine + 1 + kPiece> joined;
-    std::size_t size = gathered.size();
-    std::memcpy(joined.data(), gathered.data(), size);
-    joined[size++] = ' ';
-    std::memcpy(joined.data() + size, piece.data(), piece.size());
-    size += piece.size();
-    std::size_t first = 0;
-    while (first < size && joined[first] == ' ') ++first;
-    const std::size_t moved = std::min(size - first, kLine - kKeptColumns);
-    std::memcpy(line + kKeptColumns, joined.data() + first, moved);
-    std::size_t end = kKeptColumns + moved;
+    std::size_t end;
+    if (clipped <= kKeptColumns) {
+      // Nothing gathered yet: Left drops the separating blank, the piece starts in column 34
+      // (TidyPiece left it no leading blank).
+      end = kKeptColumns + std::min(piece.size(), kLine - kKeptColumns);
+      std::memcpy(line + kKeptColumns, piece.data(), end - kKeptColumns);
+    } else if (line[kKeptColumns] != ' ') {
+      // The gathered text starts with its first piece, so nothing moves: the blank and the
+      // piece follow it where it stands.
+      end = std::min(clipped + 1 + piece.size(), kLine);
+      if (clipped < kLine) line[clipped] = ' ';  // a full LINE keeps what it holds
+      if (end > clipped + 1) std::memcpy(line + clipped + 1, piece.data(), end - clipped - 1);
+    } else {
+      // Only when column 34 was blank: build the join aside and move it left.
+      const std::string_view gathered = Sub(run.LINE, kSliceStart, clipped - kKeptColumns);
+      std::array<char, kLine + 1 + kPiece> joined;
+      std::size_t size = gathered.size();
+      std::memcpy(joined.data(), gathered.data(), size);
+      joined[size++] = ' ';
+      std::memcpy(joined.data() + size, piece.data(), piece.size());
+      size += piece.size();
+      std::size_t first = 0;
+      while (first < size && joined[first] == ' ') ++first;
+      const std::size_t moved = std::min(size - first, kLine - kKeptColumns);
+      std::memcpy(line + kKeptColumns, joined.data() + first, moved);
+      end = kKeptColumns + moved;
+    }
     if (extent > end) std::memset(line + end, ' ', extent - end);
     extent = std::max(extent, end);
     while (end > 0 && line[end - 1] == ' ') --end;  // only a cut at 4,000 can end in a blank

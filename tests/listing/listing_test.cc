@@ -91,12 +91,14 @@ TEST(ListingAssembly, JoinsAndCutsExactlyAsTheStepsSay) {
     Converter fast, reference;
     OpenOutput(*fast.state, dir.File("fast.bbs"));
     OpenOutput(*reference.state, dir.File("reference.bbs"));
-    const std::int32_t line_length = lengths[random() % std::size(lengths)];
+    // Every tenth listing is one long entry that fills the 4,000 columns of LINE.
+    const bool long_entries = listing % 10 == 0;
+    const std::int32_t line_length = long_entries ? 4000 : lengths[random() % std::size(lengths)];
     fast.state->LineLength = reference.state->LineLength = line_length;
-    const int lines = 1 + static_cast<int>(random() % 40);
+    const int lines = 1 + static_cast<int>(random() % (long_entries ? 400 : 40));
     for (int i = 0; i < lines; ++i) {
       std::string line;
-      if (random() % 4 == 0) {
+      if (random() % (long_entries ? 150 : 4) == 0) {
         line = RandomText(random, random() % 12) + ".ZIP" + RandomText(random, 20);
       } else {
         line = std::string(31, ' ') + (random() % 2 ? "| " : "  ");
