@@ -57,19 +57,12 @@ void RewriteText::Refresh(std::size_t old_clipped) {
   clipped_ = clipped;
 }
 
-// Offset of the first `needle` in `hay` at or after `from`, or npos. Descriptions are short,
-// so a plain loop beats a library call here.
-std::size_t Search(std::string_view hay, std::string_view needle, std::size_t from) {
-  return hay.find(needle, from);
-}
-
 std::size_t RewriteText::FindWord(std::string_view word, char end) const {
   const std::size_t n = word.size();
   // Past the clipped length there are only blanks, so a word that ends in something else
   // cannot reach beyond it.
   const std::string_view hay(upper_.data(), word.back() == ' ' ? kSize : clipped_);
-  for (std::size_t at = Search(hay, word, 0); at != std::string_view::npos;
-       at = Search(hay, word, at + 1)) {
+  for (std::size_t at = hay.find(word); at != std::string_view::npos; at = hay.find(word, at + 1)) {
     const bool before = at == 0 || upper_[at - 1] == ' ';
     const bool after = at + n == kSize || upper_[at + n] == end;
     if (before && after) return at + 1;
@@ -78,7 +71,7 @@ std::size_t RewriteText::FindWord(std::string_view word, char end) const {
 }
 
 std::size_t RewriteText::FindText(std::string_view text) const {
-  const std::size_t at = Search(upper(), text, 0);
+  const std::size_t at = upper().find(text);
   return at == std::string_view::npos ? 0 : at + 1;
 }
 
@@ -228,7 +221,7 @@ class PairSet {
   bool Has(std::uint32_t folded) const { return (bits_[folded / 64] >> (folded % 64) & 1) != 0; }
 
  private:
-  static constexpr std::size_t kBits = 1024;
+  static constexpr std::size_t kBits = 512;
   std::array<std::uint64_t, kBits / 64> bits_{};
 };
 
@@ -279,12 +272,11 @@ class RuleIndex {
       const std::size_t pair = Pair(previous, upper[i]);
       previous = upper[i];
       pairs.Add(pair);
-      if (const std::uint8_t slot = slot_[pair]) {
-        const std::array<RuleMask, 2>& entry = entries_[slot];
-        for (std::size_t w = 0; w < kWords; ++w) {
-          keyed[0][w] |= entry[0][w];
-          keyed[1][w] |= entry[1][w];
-        }
+      // No branch: slot 0 holds no rule, and a guess per character would often miss.
+      const std::array<RuleMask, 2>& entry = entries_[slot_[pair]];
+      for (std::size_t w = 0; w < kWords; ++w) {
+        keyed[0][w] |= entry[0][w];
+        keyed[1][w] |= entry[1][w];
       }
     }
   }

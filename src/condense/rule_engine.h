@@ -30,7 +30,8 @@ class RewriteText {
 
   /// `extent`: the field holds only blanks from there on (a hint that saves a scan).
   explicit RewriteText(DescriptionField& field, std::size_t extent = kSize) : field_(field) {
-    upper_.fill(' ');
+    // Refresh writes the copy up to `extent`; past it the copy is blank like the field.
+    std::memset(upper_.data() + extent, ' ', kSize - extent);
     Refresh(extent);
   }
 
