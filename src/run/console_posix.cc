@@ -6,6 +6,7 @@
 namespace brevor {
 
 void StdoutConsole::Write(std::string_view bytes) {
+  if (!bytes.empty()) last_byte_ = bytes.back();
   // A closed or broken standard output must not end the conversion: the bytes are dropped.
   const char* p = bytes.data();
   std::size_t left = bytes.size();

@@ -3,8 +3,9 @@
 #include "run/platform.h"
 
 int main(int argc, char** argv) {
-  brevor::PrepareConsole();
-  brevor::StdoutConsole console;
+  brevor::StdoutConsole console(brevor::PrepareConsole());
   const brevor::CommandLine command_line(brevor::ProcessCommandTail(argc, argv));
-  return brevor::RunConversion(command_line, console);
+  const int status = brevor::RunConversion(command_line, console);
+  console.Finish();
+  return status;
 }

@@ -4,10 +4,13 @@
 
 #include <string>
 
+#include "run/console.h"
+
 namespace brevor {
 
-/// Makes standard output safe to write for the whole run, whoever reads it.
-void PrepareConsole();
+/// Makes standard output safe to write for the whole run, whoever reads it, and tells what
+/// reads it. Called once, before anything is typed.
+StdoutTraits PrepareConsole();
 
 /// The command tail as the user typed it after the program name.
 std::string ProcessCommandTail(int argc, char** argv);

@@ -1,4 +1,8 @@
+#include <langinfo.h>
+#include <locale.h>
 #include <signal.h>
+#include <strings.h>
+#include <unistd.h>
 
 #include <string_view>
 #include <vector>
@@ -7,11 +11,31 @@
 #include "text/command_line.h"
 
 namespace brevor {
+namespace {
 
-void PrepareConsole() {
+// Whether the user's locale gives character types the UTF-8 character set. Only that category
+// is consulted, and it goes back to "C" at once, so nothing else the run does depends on it.
+bool CharacterSetIsUtf8() {
+  if (::setlocale(LC_CTYPE, "") == nullptr) return false;
+  const char* codeset = ::nl_langinfo(CODESET);
+  const bool utf8 = codeset != nullptr &&
+                    (::strcasecmp(codeset, "UTF-8") == 0 || ::strcasecmp(codeset, "UTF8") == 0);
+  ::setlocale(LC_CTYPE, "C");
+  return utf8;
+}
+
+}  // namespace
+
+StdoutTraits PrepareConsole() {
   // A reader that goes away (brevor ... | head) must not end the conversion: the console
   // write then just fails, and the output file is still written to its end.
   ::signal(SIGPIPE, SIG_IGN);
+
+  StdoutTraits traits;
+  traits.terminal = ::isatty(STDOUT_FILENO) == 1;
+  // A UTF-8 terminal shows the byte 0xB1 as garbage; files and pipes keep it as it is.
+  traits.shade_in_utf8 = traits.terminal && CharacterSetIsUtf8();
+  return traits;
 }
 
 std::string ProcessCommandTail(int argc, char** argv) {

@@ -18,6 +18,14 @@ constexpr std::string_view kBarRun =
     "\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1"
     "\xB1\xB1\xB1\xB1\xB1\xB1";
 static_assert(kBarRun.size() == kBarScale);
+// The same 50 as U+2592 in UTF-8, for a terminal that shows no code page 437.
+constexpr std::string_view kUtf8Shade = "\xE2\x96\x92";
+constexpr auto kUtf8BarBytes = [] {
+  std::array<char, kUtf8Shade.size() * kBarScale> run{};
+  for (std::size_t i = 0; i < run.size(); ++i) run[i] = kUtf8Shade[i % kUtf8Shade.size()];
+  return run;
+}();
+constexpr std::string_view kUtf8BarRun(kUtf8BarBytes.data(), kUtf8BarBytes.size());
 constexpr std::string_view kClosingBlanks = "                                                     ";
 static_assert(kClosingBlanks.size() == 53);
 
@@ -72,10 +80,13 @@ std::string ExactMeterLine(std::int64_t done, std::int64_t total) {
 void ShowProgress(RunState& run) {
   // Built on the stack: this runs once for every input line.
   const Figures figures = MeterFigures(run.BytesDone, run.BytesTotal);
-  std::array<char, kBarScale + 64> meter;  // room for any number FormatNumber writes
+  std::array<char, kUtf8BarRun.size() + 64> meter;  // room for any number FormatNumber writes
+  const std::string_view bar = run.console.ShadeInUtf8()
+                                   ? kUtf8BarRun.substr(0, kUtf8Shade.size() * figures.bar)
+                                   : kBarRun.substr(0, figures.bar);
   std::size_t size = 0;
   for (const std::string_view part :
-       {kBarRun.substr(0, figures.bar), std::string_view(" "), std::string_view(figures.percentage),
+       {bar, std::string_view(" "), std::string_view(figures.percentage),
         std::string_view("%\r")}) {
     std::memcpy(meter.data() + size, part.data(), part.size());
     size += part.size();

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: built by CPack in a fresh tree, installed with dpkg,
+# then the program run from PATH on the example listing and its manual page found by man.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+repo=$(pwd)
+
+fail() {
+  echo "package check: $*" >&2
+  exit 1
+}
+
+work=""
+remove_package=false
+cleanup() {
+  [ -z "$work" ] || rm -rf "$work"
+  if $remove_package; then "${as_root[@]}" dpkg -r brevor </dev/null >/dev/null || true; fi
+}
+trap cleanup EXIT
+
+need=()
+command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)  # the package's dependencies
+command -v man >/dev/null || need+=(man-db)
+command -v groff >/dev/null || need+=(groff-base)
+if [ ${#need[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q </dev/null || echo "apt-get update failed; trying the cached package lists"
+  apt-get install -y -q --no-install-recommends "${need[@]}" </dev/null
+fi
+
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo -n)
+
+# The manual page renders, without a single formatter warning.
+warnings=$(MANWIDTH=80 man --warnings -l docs/brevor.1 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "docs/brevor.1 gives warnings: $warnings"
+MANWIDTH=80 man -l docs/brevor.1 | grep -q '^EXIT STATUS' || fail "docs/brevor.1 does not render"
+
+build=build-deb
+rm -rf "$build"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+  -DBREVOR_TESTS=OFF
+cmake --build "$build"
+(cd "$build" && cpack -G DEB)
+debs=("$build"/brevor_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one package, found: ${debs[*]}"
+deb=${debs[0]}
+dpkg-deb -I "$deb"
+contents=$(dpkg-deb -c "$deb")
+grep -q ' \./usr/bin/brevor$' <<<"$contents" || fail "no /usr/bin/brevor in $deb"
+grep -q ' \./usr/share/man/man1/brevor\.1' <<<"$contents" || fail "no manual page in $deb"
+
+# Leave the machine as found when it did not have the package before.
+if ! dpkg-query -W -f='${Status}' brevor 2>/dev/null | grep -q 'ok installed'; then
+  remove_package=true
+fi
+# Slim images tell dpkg to leave manual pages out; this package's page must still land.
+"${as_root[@]}" dpkg --path-include='/usr/share/man/man1/brevor.1*' -i "$deb" </dev/null
+
+[ "$(command -v brevor)" = /usr/bin/brevor ] || fail "brevor from PATH is $(command -v brevor)"
+work=$(mktemp -d)
+cp examples/sample.dir "$work/"
+status=0
+(cd "$work" && brevor sample.dir sample.bbs >console.out </dev/null) || status=$?
+[ "$status" -eq 0 ] || fail "brevor exited with $status"
+[ -s "$work/sample.bbs" ] || fail "brevor wrote no sample.bbs"
+# Every line a FILES.BBS entry ending in CR LF, and the same lines the freshly built program writes.
+if LC_ALL=C grep -qv $'\r$' "$work/sample.bbs"; then fail "a line of sample.bbs lacks its CR"; fi
+[ "$(tail -c 2 "$work/sample.bbs" | od -An -tx1 | tr -d ' \n')" = 0d0a ] ||
+  fail "sample.bbs does not end with CR LF"
+(cd "$work" && "$repo/$build/brevor" sample.dir built.bbs >/dev/null </dev/null)
+cmp "$work/sample.bbs" "$work/built.bbs" || fail "the installed program converts differently"
+# Redirected, the console shows the run and ends with the closing percentage line alone.
+grep -q $'^Converting SAMPLE.DIR to SAMPLE.BBS.\r$' "$work/console.out" ||
+  fail "no announcing line on the console"
+tail_bytes=$(tail -c 58 "$work/console.out" | od -An -tx1 | tr -d ' \n')
+expected=$(printf '100%%%53s\r' '' | od -An -tx1 | tr -d ' \n')
+[ "$tail_bytes" = "$expected" ] || fail "console output ends with bytes $tail_bytes"
+
+page=$(man -w brevor) || fail "man -w brevor finds nothing"
+case "$page" in
+  /usr/share/man/man1/brevor.1*) ;;
+  *) fail "man -w brevor gives $page" ;;
+esac
+MANWIDTH=80 man brevor 2>/dev/null | grep -q 'brevor input output \[linelength\]' ||
+  fail "man brevor does not show the synopsis"
+echo "package check: $deb installed; brevor and its manual page work"
