@@ -15,9 +15,11 @@ namespace brevor {
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle kNoFile = -1;
 
-/// The platform has no share modes that bind inside one process, so the file system object
-/// remembers the files it holds open and refuses to open or empty any of them again: a run
-/// whose output names its input (or a link to it) must fail instead of destroying the input.
+/// Share modes do not bind on every platform, not even inside one process, so the file system
+/// object remembers the files it holds open and refuses to open or empty any of them again: a
+/// run whose output names its input (or a link to it) must fail instead of destroying the input.
+/// Where the platform has share modes (Windows), files are opened so that other programs may
+/// read them but not write them.
 class FileSystem {
  public:
   FileSystem() = default;
@@ -30,7 +32,7 @@ class FileSystem {
 
   /// Opens an existing file for reading and writing. 2: no such file; 3: a directory of the
   /// path is missing; 4: no handle left; 5: refused (read-only, a directory, ...); 32: this
-  /// object already holds the same file open.
+  /// object already holds the same file open, or another program holds it for writing.
   std::uint16_t OpenExisting(std::string_view name, FileHandle& handle);
 
   /// Creates the file, or cuts an existing one to length 0, and closes it again. 5 for every

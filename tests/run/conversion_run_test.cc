@@ -4,7 +4,8 @@
 // Each case lives in tests/data/e2e/NAME: input.dir (copied into a fresh directory as the
 // program's input), expected.stdout, expected.status, and expected.out when the run leaves an
 // output file. BREVOR_UPDATE_GOLDEN=1 rewrites the expected files from the program's results;
-// review every change before committing it.
+// review every change before committing it. BREVOR_TEST_PROGRAM names another program to run in
+// place of the built one, such as the Windows build under Wine (.ci/steps/40-windows.sh).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -67,7 +68,8 @@ TEST_P(GoldenTest, MatchesTheGoldenFiles) {
   TempDir dir;
   if (FileExists(input)) WriteFileBytes(dir.File("input.dir"), ReadFileBytes(input));
 
-  const testing::ProcessResult result = RunProgram(BREVOR_BINARY, c.arguments, dir.path());
+  const testing::ProcessResult result =
+      RunProgram(testing::ProgramUnderTest(), c.arguments, dir.path());
   const bool wrote = c.output != nullptr && FileExists(dir.File(c.output));
   const std::string out = wrote ? ReadFileBytes(dir.File(c.output)) : "";
 
@@ -107,7 +109,7 @@ TEST(ConversionRun, QueueOverflowEndsTheRunKeepingEarlierEntries) {
   WriteFileBytes(dir.File("input.dir"), listing);
 
   const testing::ProcessResult result =
-      RunProgram(BREVOR_BINARY, {"input.dir", "files.bbs"}, dir.path());
+      RunProgram(testing::ProgramUnderTest(), {"input.dir", "files.bbs"}, dir.path());
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")),
             "KEPT.ZIP            1  01-01-95  Written before overflow\r\n");

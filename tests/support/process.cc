@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -51,6 +52,15 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   }
   ::close(capture);
   return result;
+}
+
+std::string ProgramUnderTest() {
+  const char* program = std::getenv("BREVOR_TEST_PROGRAM");
+  if (program == nullptr || *program == '\0') return BREVOR_BINARY;
+  // RunProgram changes into the test's directory before it starts the program.
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(program, ignored);
+  return absolute.empty() ? std::string(program) : absolute.string();
 }
 
 TempDir::TempDir() {

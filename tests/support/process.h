@@ -17,6 +17,11 @@ struct ProcessResult {
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& directory);
 
+/// The program the end-to-end tests run: the one just built, or the command that the
+/// environment variable BREVOR_TEST_PROGRAM names (such as a wrapper that runs another build of
+/// it under an emulator), taken as an absolute path.
+std::string ProgramUnderTest();
+
 /// A fresh directory that is removed with everything in it when the object goes.
 class TempDir {
  public:
