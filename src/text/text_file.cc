@@ -25,6 +25,25 @@ constexpr std::array<bool, 256> kSpecial = [] {
   return special;
 }();
 
+// Eight bytes at a time: the length of the run of bytes at `p` (at most `room`) that are
+// neither CR, TAB nor Ctrl-Z.
+std::size_t OrdinaryRun(const char* p, std::size_t room) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  const auto has = [](std::uint64_t x, char c) {
+    const std::uint64_t y = x ^ (kOnes * static_cast<unsigned char>(c));
+    return (y - kOnes) & ~y & (kOnes * 0x80);  // a zero byte where x holds c
+  };
+  std::size_t run = 0;
+  while (run + 8 <= room) {
+    std::uint64_t x;
+    std::memcpy(&x, p + run, 8);
+    if ((has(x, kCr) | has(x, kTab) | has(x, kEndMark)) != 0) break;
+    run += 8;
+  }
+  while (run < room && !kSpecial[static_cast<unsigned char>(p[run])]) ++run;
+  return run;
+}
+
 // Within [p, stop): just past the first CR LF or Ctrl-Z, or nullptr when there is none.
 // after_cr tells whether the byte before p was a CR; it is updated for the next stretch.
 const char* PastLineEnd(const char* p, const char* stop, bool& after_cr) {
@@ -182,8 +201,7 @@ void NextLine(TextFile& file, ErrorState& error) {
         pos < end ? static_cast<std::size_t>(std::min<std::int64_t>(length - stored, end - pos))
                   : 0;
     const char* const from = buffer + (pos - file.buffer_start_);
-    std::size_t run = 0;
-    while (run < room && !kSpecial[static_cast<unsigned char>(from[run])]) ++run;
+    std::size_t run = OrdinaryRun(from, room);
     std::memcpy(file.record_ + stored, from, run);
     stored += run;
     pos += static_cast<std::int64_t>(run);
