@@ -57,12 +57,13 @@ void RewriteText::Refresh(std::size_t old_clipped) {
   clipped_ = clipped;
 }
 
-std::size_t RewriteText::FindWord(std::string_view word, char end) const {
+std::size_t RewriteText::FindWord(std::string_view word, char end, std::size_t from) const {
   const std::size_t n = word.size();
   // Past the clipped length there are only blanks, so a word that ends in something else
   // cannot reach beyond it.
   const std::string_view hay(upper_.data(), word.back() == ' ' ? kSize : clipped_);
-  for (std::size_t at = hay.find(word); at != std::string_view::npos; at = hay.find(word, at + 1)) {
+  for (std::size_t at = hay.find(word, from); at != std::string_view::npos;
+       at = hay.find(word, at + 1)) {
     const bool before = at == 0 || upper_[at - 1] == ' ';
     const bool after = at + n == kSize || upper_[at + n] == end;
     if (before && after) return at + 1;
@@ -70,12 +71,13 @@ std::size_t RewriteText::FindWord(std::string_view word, char end) const {
   return 0;
 }
 
-std::size_t RewriteText::FindText(std::string_view text) const {
-  const std::size_t at = upper().find(text);
+std::size_t RewriteText::FindText(std::string_view text, std::size_t from) const {
+  const std::size_t at = upper().find(text, from);
   return at == std::string_view::npos ? 0 : at + 1;
 }
 
-void RewriteText::Cut(std::size_t at, std::string_view replacement, std::size_t skip) {
+std::size_t RewriteText::Cut(std::size_t at, std::string_view replacement, std::size_t skip,
+                             std::size_t reach) {
   const std::size_t kept = std::min(replacement.size(), kSize);
   std::array<char, kSize> replacement_upper;
   for (std::size_t i = 0; i < kept; ++i) replacement_upper[i] = UpperByte(replacement[i]);
@@ -89,6 +91,8 @@ void RewriteText::Cut(std::size_t at, std::string_view replacement, std::size_t 
     const std::size_t end = at + kept > first ? at + kept - first : 0;
     listener_->Changed(upper(), start > 0 ? start - 1 : 0, std::min(end + 1, clipped_));
   }
+  // Nothing ending before the cut changed, and nothing there matched before it.
+  return at > reach + first ? at - reach - first : 0;
 }
 
 std::size_t RewriteText::CutBytes(char* bytes, std::size_t at, const char* replacement,
@@ -137,6 +141,7 @@ bool RewriteText::WordPasses(std::string_view word, std::string_view replacement
   for (const char end : {' ', '.'}) {
     std::size_t changes = 0;
     bool first = true;
+    std::size_t from = 0;  // no whole word stands before this offset
     while (true) {
       std::size_t p;
       if (first && end == ' ') {
@@ -144,7 +149,7 @@ bool RewriteText::WordPasses(std::string_view word, std::string_view replacement
       } else if (first && blank_hit == 0) {
         p = period_hit;
       } else {
-        p = FindWord(word, end);
+        p = FindWord(word, end, from);
       }
       first = false;
       if (replacing) {
@@ -152,7 +157,8 @@ bool RewriteText::WordPasses(std::string_view word, std::string_view replacement
         previous = p;
       }
       if (p == 0) break;
-      Cut(p - 1, replacement, word.size() + 1);
+      // A word found after the cut must reach its end delimiter past the cut's start.
+      from = Cut(p - 1, replacement, word.size() + 1, word.size());
       if (++changes > kPassLimit) {
         if (replacing) {
           WarnReplace(console, word, replacement, field_);
@@ -177,14 +183,17 @@ bool RewriteText::ReplaceWord(std::string_view word, std::string_view replacemen
 
 bool RewriteText::ReplaceText(std::string_view text, std::string_view replacement,
                               Console& console) {
-  if (FindText(text) == 0) return false;
+  std::size_t p = FindText(text, 0);
+  if (p == 0) return false;
   std::size_t changes = 0;
-  while (const std::size_t p = FindText(text)) {
-    Cut(p - 1, replacement, text.size());
+  while (p != 0) {
+    // A text found after the cut must end past the cut's start.
+    const std::size_t from = Cut(p - 1, replacement, text.size(), text.size() - 1);
     if (++changes > kTextLimit) {
       WarnReplace(console, text, replacement, field_);
       break;
     }
+    p = FindText(text, from);
   }
   return true;
 }

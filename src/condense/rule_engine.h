@@ -46,12 +46,15 @@ class RewriteText {
  private:
   // 1-based position of the first whole-word `word` followed by `end` (or the field's end) in
   // the field seen with one blank before it, or 0.
-  std::size_t FindWord(std::string_view word, char end) const;
+  std::size_t FindWord(std::string_view word, char end, std::size_t from = 0) const;
   // 1-based position of `text` in the clipped field, or 0.
-  std::size_t FindText(std::string_view text) const;
+  std::size_t FindText(std::string_view text, std::size_t from) const;
   // The field becomes everything before 0-based `at`, the replacement, and everything from
   // at + skip, moved to the left end.
-  void Cut(std::size_t at, std::string_view replacement, std::size_t skip);
+  // Returns the offset in the new text before which no match of a search text `reach` + 1
+  // bytes long (a word and its end delimiter, or a text) can stand.
+  std::size_t Cut(std::size_t at, std::string_view replacement, std::size_t skip,
+                  std::size_t reach);
   // The cut on one of the two copies; returns how many leading blanks it dropped.
   std::size_t CutBytes(char* bytes, std::size_t at, const char* replacement, std::size_t kept,
                        std::size_t skip);
