@@ -9,7 +9,8 @@
 namespace brevor {
 
 /// Makes standard output safe to write for the whole run, whoever reads it, and tells what
-/// reads it. Called once, before anything is typed.
+/// reads it; a write that fails, to the console or to a file, ends no run by a signal. Called
+/// once, before anything is typed or opened.
 StdoutTraits PrepareConsole();
 
 /// The command tail as the user typed it after the program name.

@@ -1,3 +1,5 @@
+#include <errno.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
@@ -27,9 +29,21 @@ bool CharacterSetIsUtf8() {
 }  // namespace
 
 StdoutTraits PrepareConsole() {
+  // Started with standard input, output or error closed (brevor in out >&-), the next file
+  // opened would take that number, and the console would write its meter into the listing.
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      const int null = ::open("/dev/null", O_RDWR);  // the lowest free number: fd itself
+      if (null >= 0 && null != fd) ::close(null);
+    }
+  }
+
   // A reader that goes away (brevor ... | head) must not end the conversion: the console
   // write then just fails, and the output file is still written to its end.
   ::signal(SIGPIPE, SIG_IGN);
+  // Nor may a write beyond the file-size limit (ulimit -f): it fails as on a full disk, and
+  // the run reports it and ends with the lines written before kept.
+  ::signal(SIGXFSZ, SIG_IGN);
 
   StdoutTraits traits;
   traits.terminal = ::isatty(STDOUT_FILENO) == 1;

@@ -1,0 +1,191 @@
+// CommandParameter and TextToNumber on arbitrary command tails.
+//
+// - Cutting the tail: without a quote, the words are the runs between blanks and commas; with
+//   quotes, every word survives being quoted back into a tail and cut again; numbers past the
+//   last word read as the empty text.
+// - The words a platform hands over (the input cut at NUL bytes, as argv would hold them) come
+//   back from the tail formed of them, an argument with a comma but no blank or quote being
+//   cut at its commas as a user typing it would see.
+// - TextToNumber of the tail and of every word: only the first 40 characters count, and the
+//   value is the decimal number at their start as a long double reads it, to within rounding.
+// - The run start takes two names and a line length of 255 or from 60 to 4,000 from any tail.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run/console.h"
+#include "run/run_state.h"
+#include "run/start_run.h"
+#include "support/require.h"
+#include "text/command_line.h"
+#include "text/number.h"
+#include "text/text_ops.h"
+
+namespace brevor::fuzz {
+namespace {
+
+bool IsSeparator(char c) {
+  return c == ' ' || c == ',';
+}
+
+// Every word of a tail; each takes at least one of its characters. Empty words at the end are
+// left out, as they read like missing ones.
+std::vector<std::string> Words(const CommandLine& line, std::size_t tail_size) {
+  std::vector<std::string> words;
+  for (std::size_t n = 1; n <= tail_size + 1; ++n) words.emplace_back(line.CommandParameter(n));
+  while (!words.empty() && words.back().empty()) words.pop_back();
+  return words;
+}
+
+std::vector<std::string> CutAtSeparators(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : text) {
+    if (!IsSeparator(c)) {
+      word.push_back(c);
+    } else if (!word.empty()) {
+      words.push_back(std::move(word));
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+long double ToLongDouble(Real x) {
+  if (x.IsZero()) return 0.0L;
+  if (x.IsInfinite()) return x.IsNegative() ? -HUGE_VALL : HUGE_VALL;
+  const long double magnitude =
+      std::ldexp(static_cast<long double>(x.Significand()), x.Exponent() - 63);
+  return x.IsNegative() ? -magnitude : magnitude;
+}
+
+// The number at the start of the first 40 characters, spelt for strtold, or "0".
+std::string NumberPrefix(std::string_view t) {
+  t = t.substr(0, 40);
+  std::size_t i = 0;
+  while (i < t.size() && std::string_view(" \t\n\v\f\r").find(t[i]) != std::string_view::npos) ++i;
+  std::string number;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) number.push_back(t[i++]);
+  bool digit = false;
+  bool point = false;
+  while (i < t.size() && ((t[i] >= '0' && t[i] <= '9') || (t[i] == '.' && !point))) {
+    if (t[i] == '.') point = true;
+    if (t[i] != '.') digit = true;
+    number.push_back(t[i++]);
+  }
+  if (!digit) return "0";
+  if (i < t.size() && std::string_view("eEdD").find(t[i]) != std::string_view::npos) {
+    std::size_t j = i + 1;
+    std::string exponent = "e";
+    if (j < t.size() && (t[j] == '+' || t[j] == '-')) exponent.push_back(t[j++]);
+    const std::size_t digits = j;
+    while (j < t.size() && t[j] >= '0' && t[j] <= '9') exponent.push_back(t[j++]);
+    if (j > digits) number += exponent;
+  }
+  return number;
+}
+
+void CheckNumber(std::string_view t) {
+  const Real x = TextToNumber(t);
+  Require(x == TextToNumber(t.substr(0, 40)), "only the first 40 characters count");
+  const std::string number = NumberPrefix(t);
+  const long double exact = std::strtold(number.c_str(), nullptr);
+  const long double got = ToLongDouble(x);
+  // Far out at either end of the range a value may become infinity or 0.
+  const long double magnitude = std::fabs(exact);
+  if (!std::isfinite(exact) || magnitude > 1e4900L || (magnitude < 1e-4900L && exact != 0)) {
+    return;
+  }
+  Require(std::fabs(got - exact) <= magnitude * 1e-15L, "the number is read to within rounding");
+  const long double whole = std::trunc(got);
+  if (magnitude < 1e14L) {
+    Require(ToLongDouble(IntegerPart(x)) == whole, "IntegerPart cuts toward zero");
+    Require(FormatNumber(IntegerPart(x)) ==
+                (whole == 0 ? std::string("0") : std::to_string(static_cast<long long>(whole))),
+            "a whole number is written as its digits");
+  }
+  if (magnitude < 2147483647.0L) {
+    const long double to_long = static_cast<long double>(ToLong(x));
+    Require(to_long == whole || to_long == whole + (got < 0 ? -1 : 1),
+            "ToLong cuts toward zero, or gives the next integer within rounding");
+  }
+}
+
+void CheckStartRun(const CommandLine& line) {
+  CapturedConsole console;
+  RunState run(console);
+  const bool go_on = StartRun(run, line);
+  const std::string_view usage = "Syntax:  BREVOR input output [linelength]\r\n";
+  Require(go_on == !(IsBlank(line.CommandParameter(1)) || IsBlank(line.CommandParameter(2))),
+          "the run goes on exactly when both names are there");
+  if (!go_on) {
+    Require(console.bytes().ends_with(usage), "a missing name ends with the usage text");
+    return;
+  }
+  Require(run.InputName.view().size() <= 63 && run.OutputName.view().size() <= 63,
+          "shown names keep at most 63 characters");
+  Require(run.InputName.view() == Sub(Upper(Clip(line.CommandParameter(1))), 1, 63),
+          "the input name is shown upper-cased");
+  const std::int32_t length = run.LineLength;
+  Require(IsBlank(line.CommandParameter(3)) ? length == 255 : length >= 60 && length <= 4000,
+          "the line length is 255 or from 60 to 4,000");
+}
+
+void CheckTail(std::string_view tail) {
+  const CommandLine line(tail);
+  Require(line.CommandParameter(0).empty(), "parameter 0 is empty");
+  const std::vector<std::string> words = Words(line, tail.size());
+  if (tail.find('"') == std::string_view::npos) {
+    Require(words == CutAtSeparators(tail), "without quotes, words run between separators");
+  }
+  std::vector<std::string_view> views(words.begin(), words.end());
+  const std::string retyped = CommandTailFromArguments(views);
+  const CommandLine again(retyped);
+  bool has_comma = false;
+  for (const std::string& w : words) has_comma = has_comma || w.find(',') != std::string::npos;
+  if (!has_comma)
+    Require(Words(again, retyped.size()) == words, "quoted back, the words cut the same");
+  CheckNumber(tail);
+  for (const std::string& w : words) CheckNumber(w);
+  // No platform hands over a NUL byte, and a shown name would end at one.
+  if (tail.find('\0') == std::string_view::npos) CheckStartRun(line);
+}
+
+// The input cut at NUL bytes, as the arguments a platform would hand over.
+void CheckArguments(std::string_view bytes) {
+  std::vector<std::string_view> arguments;
+  std::vector<std::string> expected;
+  while (true) {
+    const std::size_t end = bytes.find('\0');
+    const std::string_view argument = bytes.substr(0, end);
+    arguments.push_back(argument);
+    if (argument.find_first_of(" \"") == std::string_view::npos && !argument.empty()) {
+      for (std::string& w : CutAtSeparators(argument)) expected.push_back(std::move(w));
+    } else {
+      expected.emplace_back(argument);
+    }
+    if (end == std::string_view::npos) break;
+    bytes.remove_prefix(end + 1);
+  }
+  const CommandLine line(CommandTailFromArguments(arguments));
+  for (std::size_t n = 1; n <= expected.size() + 1; ++n) {
+    const std::string_view want =
+        n <= expected.size() ? std::string_view(expected[n - 1]) : std::string_view();
+    Require(line.CommandParameter(n) == want, "the arguments come back from their tail");
+  }
+}
+
+}  // namespace
+}  // namespace brevor::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  brevor::fuzz::CheckTail(bytes);
+  brevor::fuzz::CheckArguments(bytes);
+  return 0;
+}

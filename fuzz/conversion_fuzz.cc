@@ -1,0 +1,106 @@
+// The whole conversion on arbitrary listing bytes and line lengths: the run writes exactly what
+// the conversion rules give, every output line ends with CR LF and is at most LineLength long,
+// the input is left as it was, and the run ends on the closing percentage line.
+//
+// Input: three bytes choose the line-length parameter, the rest is the listing. Byte 0 picks
+// its form (absent, a whole number from 0 to 4,199, one from 60 to 4,000, or a fraction),
+// bytes 1 and 2 its value.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "run/console.h"
+#include "run/conversion_run.h"
+#include "support/listing_model.h"
+#include "support/require.h"
+#include "support/scratch_file.h"
+#include "text/command_line.h"
+
+namespace brevor::fuzz {
+namespace {
+
+struct LineLengthChoice {
+  std::string parameter;  // empty: no third parameter
+  std::int32_t length;    // what the run must take from it
+};
+
+LineLengthChoice ChooseLineLength(const std::uint8_t* header) {
+  const unsigned value = (unsigned{header[1]} << 8) | header[2];
+  switch (header[0] % 4) {
+    case 0:
+      return {"", 255};
+    case 1: {
+      const std::int32_t n = static_cast<std::int32_t>(value % 4200);
+      return {std::to_string(n), n > 4000 ? 4000 : n < 60 ? 80 : n};
+    }
+    case 2: {
+      const std::int32_t n = static_cast<std::int32_t>(60 + value % 3941);
+      return {std::to_string(n), n};
+    }
+    default: {
+      // A fraction is cut to its whole part.
+      const std::int32_t n = static_cast<std::int32_t>(value % 4000);
+      return {std::to_string(n) + ".75", n < 60 ? 80 : n};
+    }
+  }
+}
+
+bool LinesFit(std::string_view output, std::size_t line_length) {
+  while (!output.empty()) {
+    const std::size_t end = output.find("\r\n");
+    if (end == std::string_view::npos || end > line_length) return false;
+    output.remove_prefix(end + 2);
+  }
+  return true;
+}
+
+// The closing percentage line: digits, "%", 53 blanks and CR, with a percentage of at most 100.
+bool EndsWithClosingLine(std::string_view console) {
+  const std::string tail = "%" + std::string(53, ' ') + "\r";
+  if (console.size() < tail.size() + 1 || !console.ends_with(tail)) return false;
+  std::size_t digits_start = console.size() - tail.size();
+  unsigned percentage = 0;
+  unsigned place = 1;
+  while (digits_start > 0 && console[digits_start - 1] >= '0' && console[digits_start - 1] <= '9') {
+    --digits_start;
+    percentage += static_cast<unsigned>(console[digits_start] - '0') * place;
+    place *= 10;
+    if (place > 1000) return false;
+  }
+  return place > 1 && percentage <= 100;
+}
+
+void Convert(ScratchFile& input, ScratchFile& output, const std::uint8_t* header,
+             std::string_view listing) {
+  const LineLengthChoice choice = ChooseLineLength(header);
+  input.Fill(listing);
+  output.Fill("stale lines of an earlier run\r\n");
+  std::string tail = " " + input.name() + " " + output.name();
+  if (!choice.parameter.empty()) tail += " " + choice.parameter;
+
+  CapturedConsole console;
+  const int status = RunConversion(CommandLine(tail), console);
+  const std::string written = output.Contents();
+  const ModelRun expected = ConvertListing(listing, choice.length);
+
+  Require(status == expected.status, "the run ends with the status the rules give");
+  Require(written == expected.output, "the run writes what the rules give");
+  Require(written.empty() || written.ends_with("\r\n"), "the output ends with CR LF");
+  Require(LinesFit(written, static_cast<std::size_t>(choice.length)),
+          "every output line ends with CR LF and is at most LineLength long");
+  Require(input.Contents() == listing, "the input is left as it was");
+  if (status == 0) Require(EndsWithClosingLine(console.bytes()), "the closing line comes last");
+}
+
+}  // namespace
+}  // namespace brevor::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  static brevor::fuzz::ScratchFile input;  // made once: they outlive every input
+  static brevor::fuzz::ScratchFile output;
+  brevor::fuzz::Convert(input, output, data,
+                        std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3));
+  return 0;
+}

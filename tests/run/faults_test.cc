@@ -1,0 +1,592 @@
+// The built program against the faults its users meet: no room left for the output, a console
+// reader that goes away, files it may not open, odd and huge lines, every byte value, and an
+// input that grows while it is read. Each run must end as the conversion run says, with every
+// line it added in the output file and the input listing as it was.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/magic.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/process.h"
+
+namespace brevor {
+namespace {
+
+using testing::FileExists;
+using testing::Launch;
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+constexpr int kNoFileSystemOfOurOwn = 201;
+
+std::string Announced(const std::string& input, const std::string& output) {
+  return "Brevor 1.0\r\nThe Brevor PCBoard DIR to FILES.BBS convertor\r\nConverting " + input +
+         " to " + output + ".\r\n";
+}
+
+// An error text as the run types it: all 80 characters of the field, then CR LF.
+std::string ErrorLine(const std::string& text) {
+  return text + std::string(80 - text.size(), ' ') + "\r\n";
+}
+
+std::string ClosingLine(const std::string& percentage) {
+  return percentage + "%" + std::string(53, ' ') + "\r";
+}
+
+std::size_t MeterLines(const std::string& console) {
+  return static_cast<std::size_t>(std::count(console.begin(), console.end(), '%'));
+}
+
+// Columns 1 to 33 of an entry line: name, size and date.
+std::string EntryStart(const std::string& name, int size) {
+  std::string start = name;
+  start.resize(12, ' ');
+  const std::string digits = std::to_string(size);
+  start += std::string(9 - digits.size(), ' ') + digits + "  01-02-95  ";
+  return start;
+}
+
+// `entries` file entries of one entry line and one continuation line each.
+std::string Listing(int entries) {
+  std::string listing = "A LISTING HEADER\r\n";
+  for (int i = 0; i < entries; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%07d.ZIP", i);
+    listing += EntryStart(name, 1000 + i) + "Sorts files by name, date and size. Version 2.1\r\n";
+    listing += std::string(31, ' ') + "| and it is supported under Windows 95.\r\n";
+  }
+  return listing;
+}
+
+struct Outcome {
+  int status = -1;
+  std::string console;
+  std::string output;  // the output file afterwards, when there is one
+};
+
+// The program in `directory` with standard output into a file; `output`, when not empty, is
+// the file read afterwards.
+Outcome RunIn(const std::string& directory, const std::vector<std::string>& arguments,
+              const std::string& output, bool unprivileged = false) {
+  const std::string console_path = directory + "/.console";
+  const int console = ::open(console_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  Launch launch{arguments, directory, console};
+  launch.unprivileged = unprivileged;
+  Outcome run;
+  run.status = testing::WaitForExit(testing::StartProgram(launch));
+  ::close(console);
+  run.console = ReadFileBytes(console_path);
+  ::unlink(console_path.c_str());
+  const std::string output_path = directory + "/" + output;
+  if (!output.empty() && FileExists(output_path)) run.output = ReadFileBytes(output_path);
+  return run;
+}
+
+// What an undisturbed run makes of `listing`.
+Outcome ConvertUndisturbed(const std::string& listing, const std::vector<std::string>& extra = {}) {
+  TempDir dir;
+  WriteFileBytes(dir.File("input.dir"), listing);
+  std::vector<std::string> arguments = {"input.dir", "files.bbs"};
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  return RunIn(dir.path(), arguments, "files.bbs");
+}
+
+// The lines of `full` that fit whole into `room` bytes.
+std::string WholeLinesWithin(const std::string& full, std::size_t room) {
+  std::size_t end = 0;
+  while (true) {
+    const std::size_t next = full.find("\r\n", end);
+    if (next == std::string::npos || next + 2 > room) return full.substr(0, end);
+    end = next + 2;
+  }
+}
+
+// A run that runs out of room for its output: the error text over the meter, status 1, the
+// lines added before in the file (with at most the part of the failed line that fitted).
+void ExpectEndedForLackOfRoom(const Outcome& run, const std::string& full, std::size_t room) {
+  EXPECT_EQ(run.status, 1);
+  const std::string error = ErrorLine("Access Denied");
+  ASSERT_GT(run.console.size(), error.size());
+  EXPECT_EQ(run.console.substr(run.console.size() - error.size()), error);
+  EXPECT_EQ(run.console[run.console.size() - error.size() - 1], '\r') << "not over the meter";
+  ASSERT_LT(room, full.size()) << "the listing would fit";
+  const std::string whole = WholeLinesWithin(full, room);
+  EXPECT_GT(whole.size(), 0u) << "no line fits before the output is full";
+  EXPECT_LE(run.output.size(), room);
+  EXPECT_EQ(run.output.substr(0, whole.size()), whole);
+  EXPECT_EQ(full.substr(0, run.output.size()), run.output);
+}
+
+// ---- No room for the output ----------------------------------------------------------------
+
+// Own user and mount namespaces: a file system can be mounted without being root, and the
+// mount goes with the child.
+bool EnterMountNamespace() {
+  const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
+  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+  const auto write = [](const char* path, const std::string& text) {
+    const int fd = ::open(path, O_WRONLY);
+    const bool done =
+        fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (fd >= 0) ::close(fd);
+    return done;
+  };
+  write("/proc/self/setgroups", "deny");
+  if (!write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
+      !write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n")) {
+    return false;
+  }
+  ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+  return true;
+}
+
+// Fills the file system at `dir` up to its last page, and tells how many bytes are left.
+bool FillAllButOnePage(const std::string& dir, std::size_t& room) {
+  const std::string filler = dir + "/filler";
+  const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return false;
+  const std::string page(4096, 'f');
+  off_t size = 0;
+  while (::write(fd, page.data(), page.size()) == static_cast<ssize_t>(page.size())) {
+    size += static_cast<off_t>(page.size());
+  }
+  const bool freed = size > 4096 && ::ftruncate(fd, size - 4096) == 0;
+  ::close(fd);
+  struct statvfs st;
+  if (!freed || ::statvfs(dir.c_str(), &st) != 0) return false;
+  room = static_cast<std::size_t>(st.f_bavail) * st.f_bsize;
+  return room > 0;
+}
+
+TEST(RunFault, OutputOnASmallFullFileSystemKeepsTheLinesWrittenBefore) {
+  const std::string listing = Listing(300);
+  const Outcome full = ConvertUndisturbed(listing);
+  ASSERT_EQ(full.status, 0);
+
+  TempDir dir;
+  WriteFileBytes(dir.File("input.dir"), listing);
+  ASSERT_EQ(::mkdir(dir.File("small").c_str(), 0755), 0);
+  const int status = testing::RunInChild([&] {
+    std::size_t room = 0;
+    if (!EnterMountNamespace() ||
+        ::mount("brevor-test", dir.File("small").c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                "size=64k") != 0 ||
+        !FillAllButOnePage(dir.File("small"), room)) {
+      return kNoFileSystemOfOurOwn;
+    }
+    const Outcome run = RunIn(dir.path(), {"input.dir", "small/files.bbs"}, "small/files.bbs");
+    // The mount goes with this process: what the test looks at is kept beside it.
+    WriteFileBytes(dir.File("kept.bbs"), run.output);
+    WriteFileBytes(dir.File("console"), run.console);
+    WriteFileBytes(dir.File("room"), std::to_string(room));
+    return run.status;
+  });
+  if (status == kNoFileSystemOfOurOwn) GTEST_SKIP() << "no file system of our own can be made";
+
+  const Outcome run = {status, ReadFileBytes(dir.File("console")),
+                       ReadFileBytes(dir.File("kept.bbs"))};
+  ExpectEndedForLackOfRoom(run, full.output, std::stoul(ReadFileBytes(dir.File("room"))));
+  EXPECT_EQ(ReadFileBytes(dir.File("input.dir")), listing);
+}
+
+// ulimit -f: a write beyond the limit fails like one on a full disk; it must not end the
+// process with a signal.
+TEST(RunFault, OutputBeyondTheFileSizeLimitKeepsTheLinesWrittenBefore) {
+  const std::string listing = Listing(300);
+  const Outcome full = ConvertUndisturbed(listing);
+  ASSERT_EQ(full.status, 0);
+
+  TempDir dir;
+  WriteFileBytes(dir.File("input.dir"), listing);
+  constexpr long kLimit = 5000;
+  testing::Pipe console;  // a pipe has no size to limit
+  Launch launch{{"input.dir", "files.bbs"}, dir.path(), console.write_end()};
+  launch.file_size_limit = kLimit;
+  const pid_t pid = testing::StartProgram(launch);
+  console.CloseWriteEnd();
+  Outcome run;
+  run.console = testing::ReadToEnd(console.read_end());
+  run.status = testing::WaitForExit(pid);
+  run.output = ReadFileBytes(dir.File("files.bbs"));
+
+  ExpectEndedForLackOfRoom(run, full.output, kLimit);
+  EXPECT_EQ(run.output.size(), static_cast<std::size_t>(kLimit)) << "the room is used up";
+}
+
+// ---- A console nobody reads ----------------------------------------------------------------
+
+// brevor in out | head -c 10, and brevor in out >&-: the console's failures are no failure of
+// the run, which converts to its end. The meter text is far more than a pipe holds.
+TEST(RunFault, ConsoleReaderGoneOrConsoleClosedTheRunStillConvertsEverything) {
+  const std::string listing = Listing(4000);
+  const Outcome full = ConvertUndisturbed(listing);
+  ASSERT_EQ(full.status, 0);
+  ASSERT_GT(full.console.size(), 3u * 65536u);
+
+  for (const bool closed_from_the_start : {false, true}) {
+    SCOPED_TRACE(closed_from_the_start ? "closed from the start" : "reader gone after 10 bytes");
+    TempDir dir;
+    WriteFileBytes(dir.File("input.dir"), listing);
+    testing::Pipe console;
+    Launch launch{
+        {"input.dir", "files.bbs"}, dir.path(), closed_from_the_start ? -1 : console.write_end()};
+    const pid_t pid = testing::StartProgram(launch);
+    console.CloseWriteEnd();
+    if (!closed_from_the_start) {
+      EXPECT_EQ(testing::ReadUpTo(console.read_end(), 10), "Brevor 1.0");
+    }
+    console.CloseReadEnd();
+    EXPECT_EQ(testing::WaitForExit(pid), 0);
+    EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")), full.output);
+    EXPECT_EQ(ReadFileBytes(dir.File("input.dir")), listing) << "the listing was written to";
+  }
+}
+
+// ---- Files that may not be opened ----------------------------------------------------------
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+// What a path holds afterwards, as a file's bytes; "(none)" when there is nothing there and
+// "(directory)" for a directory.
+std::string Holds(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return "(none)";
+  if (S_ISDIR(st.st_mode)) return "(directory)";
+  return ReadFileBytes(path);
+}
+
+void ReadOnly(const std::string& path) {
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+}
+
+struct RefusedOpen {
+  const char* name;
+  const char* output;  // the output name; the input is input.dir, mode 0666
+  std::function<void(const TempDir&)> prepare;
+  bool unprivileged;    // permission bits bind only for a user other than root
+  const char* refused;  // the name in the error line
+  const char* text;     // its error text
+  std::string left;     // what the output name leads to afterwards (see Holds)
+};
+
+TEST(RunFault, RefusedOpensLeaveTheListingAsItWas) {
+  const std::string listing = Listing(3);
+  const std::string old = "AN OLDER LISTING.ZIP\r\n";
+  const RefusedOpen cases[] = {
+      {.name = "input read-only",
+       .output = "files.bbs",
+       .prepare = [](const TempDir& d) { ReadOnly(d.File("input.dir")); },
+       .unprivileged = true,
+       .refused = "INPUT.DIR",
+       .text = "Access Denied",
+       .left = "(none)"},
+      {.name = "output read-only",
+       .output = "files.bbs",
+       .prepare =
+           [&old](const TempDir& d) {
+             WriteFileBytes(d.File("files.bbs"), old);
+             ReadOnly(d.File("files.bbs"));
+           },
+       .unprivileged = true,
+       .refused = "FILES.BBS",
+       .text = "Access Denied",
+       .left = old},
+      // The failed create goes unseen; the open after it finds no file.
+      {.name = "output in a read-only directory",
+       .output = "sealed/files.bbs",
+       .prepare = [](const TempDir& d) { ASSERT_EQ(::mkdir(d.File("sealed").c_str(), 0555), 0); },
+       .unprivileged = true,
+       .refused = "SEALED/FILES.BBS",
+       .text = "File Not Found",
+       .left = "(none)"},
+      {.name = "output a directory",
+       .output = "files.bbs",
+       .prepare =
+           [](const TempDir& d) { ASSERT_EQ(::mkdir(d.File("files.bbs").c_str(), 0755), 0); },
+       .unprivileged = false,
+       .refused = "FILES.BBS",
+       .text = "Access Denied",
+       .left = "(directory)"},
+      {.name = "output a symbolic link to the input",
+       .output = "link.bbs",
+       .prepare =
+           [](const TempDir& d) {
+             ASSERT_EQ(::symlink("input.dir", d.File("link.bbs").c_str()), 0);
+           },
+       .unprivileged = false,
+       .refused = "LINK.BBS",
+       .text = "File Is Already Locked",
+       .left = listing},
+      {.name = "output a hard link to the input",
+       .output = "link.bbs",
+       .prepare =
+           [](const TempDir& d) {
+             ASSERT_EQ(::link(d.File("input.dir").c_str(), d.File("link.bbs").c_str()), 0);
+           },
+       .unprivileged = false,
+       .refused = "LINK.BBS",
+       .text = "File Is Already Locked",
+       .left = listing},
+  };
+  for (const RefusedOpen& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    // The unprivileged user must reach the directory and open the input for writing.
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    WriteFileBytes(dir.File("input.dir"), listing);
+    ASSERT_EQ(::chmod(dir.File("input.dir").c_str(), 0666), 0);
+    c.prepare(dir);
+
+    const Outcome run = RunIn(dir.path(), {"input.dir", c.output}, "", c.unprivileged);
+    if (run.status == testing::kCannotDropPrivileges) GTEST_SKIP() << "cannot give up root";
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.console, Announced("INPUT.DIR", Upper(c.output)) + "Error Opening " + c.refused +
+                               " " + ErrorLine(c.text));
+    EXPECT_EQ(ReadFileBytes(dir.File("input.dir")), listing);
+    EXPECT_EQ(Holds(dir.File(c.output)), c.left);
+  }
+}
+
+// Names go to the system's file calls and to the console as bytes, never through a shell or a
+// format.
+TEST(RunFault, NamesAreTakenLiterally) {
+  TempDir dir;
+  const std::string name = "in$(touch made)%n%s;`touch made`|touch made";
+  const Outcome run = RunIn(dir.path(), {name, "files.bbs"}, "");
+  EXPECT_EQ(run.status, 1);
+  const std::string shown = "IN$(TOUCH MADE)%N%S;`TOUCH MADE`|TOUCH MADE";
+  EXPECT_EQ(run.console, Announced(shown, "FILES.BBS") + "Error Opening " + shown + " " +
+                             ErrorLine("File Not Found"));
+  EXPECT_FALSE(FileExists(dir.File("made")));
+  EXPECT_FALSE(FileExists(dir.File("files.bbs")));
+}
+
+// ---- Lines of every length and bytes of every value ----------------------------------------
+
+// An entry line reads as its first 255 characters however long it is, and its line end goes
+// with it: the next line is read as its own, and each read redraws the meter once.
+TEST(RunFault, AnEntryLineOfAnyLengthReadsAsItsFirst255Characters) {
+  const std::string description = "Reads lines of every length back";
+  const std::string entry = EntryStart("LONG.ZIP", 7) + description;
+  const std::string expected =
+      entry + " more text on its next line\r\n" + EntryStart("NEXT.ZIP", 8) + "Next entry\r\n";
+  for (const std::size_t length : {254u, 255u, 256u, 10'000'000u}) {
+    SCOPED_TRACE(length);
+    std::string line = entry + std::string(50 - description.size(), ' ');
+    while (line.size() < length) line += "0123456789";
+    line.resize(length);
+    const std::string listing = line + "\r\n" + std::string(31, ' ') +
+                                "| more text on its next line\r\n" + EntryStart("NEXT.ZIP", 8) +
+                                "Next entry\r\n";
+    const Outcome run = ConvertUndisturbed(listing);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, expected);
+    EXPECT_EQ(MeterLines(run.console), 3u + 1u);
+    EXPECT_TRUE(run.console.ends_with(ClosingLine("100")));
+  }
+}
+
+// Every byte value, NUL included, in the kept columns of entry lines and in descriptions.
+// Columns 1 to 33 reach the output byte for byte; descriptions only with their bytes from
+// 0x20 to 0x7D. (TAB and Ctrl-Z, which the reader handles itself, stand in descriptions.)
+TEST(RunFault, AListingOfEveryByteValue) {
+  std::string kept_bytes;
+  for (int b = 0; b < 256; ++b) {
+    if (b != '\t' && b != 0x1a && b != '.') kept_bytes.push_back(static_cast<char>(b));
+  }
+  std::vector<std::string> starts;
+  for (std::size_t at = 0; at < kept_bytes.size(); at += 32) {
+    std::string bytes = kept_bytes.substr(at, 32);
+    bytes.resize(32, '_');
+    // Column 9: an entry line whatever the rest holds.
+    starts.push_back(bytes.substr(0, 8) + "." + bytes.substr(8));
+  }
+  std::string all;
+  for (int b = 0; b < 256; ++b) {
+    if (b != 0x1a) all.push_back(static_cast<char>(b));
+  }
+  all.push_back('\x1a');  // a Ctrl-Z inside a line ends that line, after every other byte
+
+  std::string listing;
+  for (const std::string& start : starts) listing += start + "Entry with bytes of every value\r\n";
+  for (std::size_t at = 0; at < all.size(); at += 50) {
+    listing += std::string(31, ' ') + "| " + all.substr(at, 50) + "\r\n";
+  }
+  const Outcome run = ConvertUndisturbed(listing, {"4000"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.console.ends_with(ClosingLine("100")));
+
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < run.output.size();) {
+    const std::size_t end = run.output.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << "a line without CR LF";
+    lines.push_back(run.output.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), starts.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_GT(lines[i].size(), 33u);
+    EXPECT_EQ(lines[i].substr(0, 33), starts[i]);
+    const std::string description = lines[i].substr(33);
+    EXPECT_TRUE(std::all_of(description.begin(), description.end(), [](char c) {
+      return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) <= 0x7d;
+    })) << description;
+  }
+  // The continuation lines belong to the last entry. Their slices, cleaned: the first keeps
+  // its blanks in front (nothing in it is rewritten), so its 46 characters end at ")", a TAB
+  // having moved the text on; the second keeps 46 of its 50; the third ends where the bytes
+  // above 0x7D begin; the others are blank.
+  EXPECT_EQ(lines.back(), starts.back() + "Entry with bytes of every value !\"#$%&'() " +
+                              "3456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_` " +
+                              "efghijklmnopqrstuvwxyz{|}");
+}
+
+// ---- An input that grows while it is read --------------------------------------------------
+
+// Another program appends to the listing while the run reads it: the size taken at opening
+// bounds the reads, so the run converts the listing as it was and the meter ends at 100%.
+TEST(RunFault, AnInputThatGrowsWhileReadIsConvertedAsItWasOpened) {
+  const std::string listing = Listing(3000);
+  const Outcome before = ConvertUndisturbed(listing);
+  ASSERT_EQ(before.status, 0);
+
+  TempDir dir;
+  WriteFileBytes(dir.File("input.dir"), listing);
+  testing::Pipe console;
+  const pid_t pid =
+      testing::StartProgram({{"input.dir", "files.bbs"}, dir.path(), console.write_end()});
+  console.CloseWriteEnd();
+  // The first meter line comes after the first read, so the input is open and its size
+  // taken; the run then stalls on the pipe until the test reads on.
+  std::string seen = testing::ReadThrough(console.read_end(), '\n');
+  seen += testing::ReadThrough(console.read_end(), '\n');
+  seen += testing::ReadThrough(console.read_end(), '\n');
+  seen += testing::ReadThrough(console.read_end(), '\r');
+  ASSERT_TRUE(seen.ends_with("%\r")) << "no meter line";
+  {
+    const int append = ::open(dir.File("input.dir").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(append, 0);
+    const std::string more = Listing(500);
+    EXPECT_EQ(::write(append, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+    ::close(append);
+  }
+  seen += testing::ReadToEnd(console.read_end());
+  EXPECT_EQ(testing::WaitForExit(pid), 0);
+  EXPECT_EQ(seen, before.console);
+  EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")), before.output);
+}
+
+// ---- A listing beyond 4 GiB ----------------------------------------------------------------
+
+// The meter line for `done` of `total` bytes in whole numbers: the bar is 50 × done / total and
+// the percentage 100 × done / total, both cut to whole numbers; the percentage is one less when
+// it is whole but done / total has no exact base-2 form, as the truncated real steps leave it.
+std::string MeterLine(std::uint64_t done, std::uint64_t total) {
+  const std::uint64_t bar = 50 * done / total;
+  std::uint64_t percentage = 100 * done / total;
+  const std::uint64_t denominator = total / std::gcd(done, total);
+  if (100 * done % total == 0 && (denominator & (denominator - 1)) != 0) --percentage;
+  return std::string(bar, '\xb1') + " " + std::to_string(percentage) + "%\r";
+}
+
+// A fresh directory in memory, removed with what it holds; empty path when there is none.
+class MemoryDir {
+ public:
+  MemoryDir() {
+    struct statfs st;
+    char name[] = "/dev/shm/brevor-faults-XXXXXX";
+    if (::statfs("/dev/shm", &st) == 0 && st.f_type == TMPFS_MAGIC && ::mkdtemp(name) != nullptr) {
+      path_ = name;
+    }
+  }
+  ~MemoryDir() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  MemoryDir(const MemoryDir&) = delete;
+  MemoryDir& operator=(const MemoryDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Sizes and counters past 32 bits: an entry whose line runs over a hole of more than 4 GiB,
+// with entries before and after it. Every meter line shows its share of the whole size, and
+// every entry is written. The listing is sparse and in memory, so it takes no room and reads
+// fast; on a disk the hole would be read through the page cache.
+TEST(RunFault, AListingBeyondFourGibibytesMetersEveryLine) {
+  const MemoryDir dir;
+  if (dir.path().empty()) GTEST_SKIP() << "no file system in memory for a sparse listing";
+  constexpr std::uint64_t kHole = (std::uint64_t{1} << 32) + 4321;
+  std::vector<std::string> lines;  // every line as read, its line end included
+  for (int i = 0; i < 3; ++i) {
+    lines.push_back(EntryStart("HEAD" + std::to_string(i) + ".ZIP", i) + "Ahead of hole\r\n");
+  }
+  const std::string huge = EntryStart("HUGE.ZIP", 4) + "Runs on past 4 gibibytes";
+  for (int i = 0; i < 3; ++i) {
+    lines.push_back(EntryStart("TAIL" + std::to_string(i) + ".ZIP", i) + "Behind hole\r\n");
+  }
+  std::string head;
+  for (int i = 0; i < 3; ++i) head += lines[static_cast<std::size_t>(i)];
+  std::string tail = "\r\n";
+  for (int i = 3; i < 6; ++i) tail += lines[static_cast<std::size_t>(i)];
+  {
+    const std::string path = dir.path() + "/input.dir";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string start = head + huge;
+    const bool made =
+        ::pwrite(fd, start.data(), start.size(), 0) == static_cast<ssize_t>(start.size()) &&
+        ::pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(start.size() + kHole)) ==
+            static_cast<ssize_t>(tail.size());
+    ::close(fd);
+    if (!made) GTEST_SKIP() << "no sparse file of more than 4 GiB here";
+  }
+
+  const Outcome run = RunIn(dir.path(), {"input.dir", "files.bbs"}, "files.bbs");
+  EXPECT_EQ(run.status, 0);
+  std::string expected_output;
+  for (int i = 0; i < 3; ++i) expected_output += lines[static_cast<std::size_t>(i)];
+  expected_output += huge + "\r\n";
+  for (int i = 3; i < 6; ++i) expected_output += lines[static_cast<std::size_t>(i)];
+  EXPECT_EQ(run.output, expected_output);
+
+  const std::uint64_t total = head.size() + huge.size() + kHole + tail.size();
+  std::vector<std::uint64_t> reads;
+  for (int i = 0; i < 3; ++i) reads.push_back(lines[static_cast<std::size_t>(i)].size());
+  reads.push_back(huge.size() + kHole + 2);
+  for (int i = 3; i < 6; ++i) reads.push_back(lines[static_cast<std::size_t>(i)].size());
+  std::string expected_console = Announced("INPUT.DIR", "FILES.BBS");
+  std::uint64_t done = 0;
+  for (const std::uint64_t bytes : reads) expected_console += MeterLine(done += bytes, total);
+  ASSERT_EQ(done, total);
+  expected_console += ClosingLine("100");
+  EXPECT_EQ(run.console, expected_console);
+}
+
+}  // namespace
+}  // namespace brevor

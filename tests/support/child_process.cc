@@ -1,0 +1,123 @@
+#include "support/child_process.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "support/process.h"
+
+namespace brevor::testing {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+bool DropPrivileges() {
+  if (::geteuid() != 0) return true;  // permission bits bind already
+  return ::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, kNobody) == 0 &&
+         ::setresuid(kNobody, kNobody, kNobody) == 0;
+}
+
+}  // namespace
+
+pid_t StartProgram(const Launch& launch) {
+  const std::string program = ProgramUnderTest();
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : launch.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  // The child: only async-signal-safe calls from here on.
+  const int null_in = ::open("/dev/null", O_RDONLY);
+  if (null_in < 0 || ::dup2(null_in, STDIN_FILENO) < 0) ::_exit(127);
+  if (launch.stdout_fd >= 0) {
+    if (::dup2(launch.stdout_fd, STDOUT_FILENO) < 0) ::_exit(127);
+  } else {
+    ::close(STDOUT_FILENO);
+  }
+  if (null_in != STDIN_FILENO) ::close(null_in);
+  if (launch.file_size_limit >= 0) {
+    const rlim_t bytes = static_cast<rlim_t>(launch.file_size_limit);
+    const rlimit limit = {bytes, bytes};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+  }
+  if (launch.unprivileged && !DropPrivileges()) ::_exit(kCannotDropPrivileges);
+  if (::chdir(launch.directory.c_str()) != 0) ::_exit(127);
+  ::execv(program.c_str(), argv.data());
+  ::_exit(127);
+}
+
+int WaitForExit(pid_t pid) {
+  if (pid < 0) return -1;
+  int status = 0;
+  pid_t done;
+  do {
+    done = ::waitpid(pid, &status, 0);
+  } while (done < 0 && errno == EINTR);
+  if (done != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+int RunInChild(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  return WaitForExit(pid);
+}
+
+Pipe::Pipe() {
+  if (::pipe2(ends_, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+}
+
+Pipe::~Pipe() {
+  CloseReadEnd();
+  CloseWriteEnd();
+}
+
+void Pipe::CloseReadEnd() {
+  if (ends_[0] >= 0) ::close(ends_[0]);
+  ends_[0] = -1;
+}
+
+void Pipe::CloseWriteEnd() {
+  if (ends_[1] >= 0) ::close(ends_[1]);
+  ends_[1] = -1;
+}
+
+std::string ReadUpTo(int fd, std::size_t limit) {
+  std::string bytes;
+  char chunk[65536];
+  while (bytes.size() < limit) {
+    const std::size_t want = std::min(sizeof chunk, limit - bytes.size());
+    const ssize_t n = ::read(fd, chunk, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+std::string ReadThrough(int fd, char stop) {
+  std::string bytes;
+  char c;
+  while (true) {
+    const ssize_t n = ::read(fd, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.push_back(c);
+    if (c == stop) break;
+  }
+  return bytes;
+}
+
+std::string ReadToEnd(int fd) {
+  return ReadUpTo(fd, std::string::npos);
+}
+
+}  // namespace brevor::testing
