@@ -45,7 +45,8 @@ class FileSystem {
                        std::size_t& done);
 
   /// Writes all `size` bytes at `offset` with one system write (more only when a write is
-  /// partial). 5 when fewer bytes could be written, for instance on a full disk.
+  /// partial). 5 when fewer bytes could be written, for instance on a full disk; the file is
+  /// then cut back to `offset`, so no part of the bytes stays in it.
   std::uint16_t WriteAt(FileHandle handle, std::int64_t offset, const char* data, std::size_t size);
 
   /// The file's current length in bytes.

@@ -115,11 +115,13 @@ std::uint16_t FileSystem::WriteAt(FileHandle handle, std::int64_t offset, const 
   while (done < size) {
     const ssize_t n = ::pwrite(Descriptor(handle), data + done, size - done,
                                static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-    if (n < 0) {
-      if (errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // A line cut short by a full disk would stand in the listing as a broken entry: the
+      // file goes back to where the write began.
+      if (done != 0) (void)::ftruncate(Descriptor(handle), static_cast<off_t>(offset));
       return kAccessDenied;
     }
-    if (n == 0) return kAccessDenied;
     done += static_cast<std::size_t>(n);
   }
   return 0;

@@ -139,6 +139,15 @@ std::uint16_t FileSystem::WriteAt(FileHandle handle, std::int64_t offset, const 
     DWORD put = 0;
     // ERROR_DISK_FULL and the like, or nothing written at all.
     if (!::WriteFile(Handle(handle), data + done, want, &put, &at) || put == 0) {
+      // A line cut short by a full disk would stand in the listing as a broken entry: the
+      // file goes back to where the write began.
+      if (done != 0) {
+        LARGE_INTEGER begin;
+        begin.QuadPart = offset;
+        if (::SetFilePointerEx(Handle(handle), begin, nullptr, FILE_BEGIN)) {
+          ::SetEndOfFile(Handle(handle));
+        }
+      }
       return kAccessDenied;
     }
     done += put;

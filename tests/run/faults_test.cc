@@ -128,9 +128,8 @@ void ExpectEndedForLackOfRoom(const Outcome& run, const std::string& full, std::
   ASSERT_LT(room, full.size()) << "the listing would fit";
   const std::string whole = WholeLinesWithin(full, room);
   EXPECT_GT(whole.size(), 0u) << "no line fits before the output is full";
-  EXPECT_LE(run.output.size(), room);
-  EXPECT_EQ(run.output.substr(0, whole.size()), whole);
-  EXPECT_EQ(full.substr(0, run.output.size()), run.output);
+  // Exactly the whole lines that fit: the line that found no room leaves nothing behind.
+  EXPECT_EQ(run.output, whole);
 }
 
 // ---- No room for the output ----------------------------------------------------------------
@@ -227,7 +226,6 @@ TEST(RunFault, OutputBeyondTheFileSizeLimitKeepsTheLinesWrittenBefore) {
   run.output = ReadFileBytes(dir.File("files.bbs"));
 
   ExpectEndedForLackOfRoom(run, full.output, kLimit);
-  EXPECT_EQ(run.output.size(), static_cast<std::size_t>(kLimit)) << "the room is used up";
 }
 
 // ---- A console nobody reads ----------------------------------------------------------------
