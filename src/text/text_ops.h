@@ -27,7 +27,9 @@ std::string_view Sub(std::string_view t, long start, std::size_t length);
 std::size_t InString(std::string_view needle, std::string_view text, std::size_t step = 1,
                      std::size_t start = 1);
 
-inline std::size_t Len(std::string_view t) { return t.size(); }
+inline std::size_t Len(std::string_view t) {
+  return t.size();
+}
 
 /// a followed by b.
 std::string Concat(std::string_view a, std::string_view b);

@@ -41,7 +41,7 @@ TEST(TextOps, SubClampsStartAndLength) {
     std::string_view want;
   };
   const Case cases[] = {
-      {4, 10, "DE"}, {6, 1, ""},  {99, 5, ""},  {1, 0, ""},
+      {4, 10, "DE"}, {6, 1, ""},    {99, 5, ""},     {1, 0, ""},
       {-2, 5, "DE"}, {-9, 2, "AB"}, {1, 5, "ABCDE"}, {5, 1, "E"},
   };
   for (const Case& c : cases) {
@@ -60,9 +60,9 @@ TEST(TextOps, InString) {
     std::size_t step, start, want;
   };
   const Case cases[] = {
-      {"  ", "A  B", 1, 1, 2}, {"B", "ABAB", 1, 1, 2}, {"b", "ABAB", 1, 1, 0},
-      {"", "ABAB", 1, 1, 0},   {"A", "", 1, 1, 0},     {"ABC", "AB", 1, 1, 0},
-      {"A", "AB", 1, 3, 0},    {"B", "ABAB", 1, 3, 4}, {"BA", "ABBA", 2, 1, 2},
+      {"  ", "A  B", 1, 1, 2}, {"B", "ABAB", 1, 1, 2},  {"b", "ABAB", 1, 1, 0},
+      {"", "ABAB", 1, 1, 0},   {"A", "", 1, 1, 0},      {"ABC", "AB", 1, 1, 0},
+      {"A", "AB", 1, 3, 0},    {"B", "ABAB", 1, 3, 4},  {"BA", "ABBA", 2, 1, 2},
       {"B", "ABAB", 2, 1, 0},  {"AB", "XXAB", 0, 1, 2}, {"A", "BA", 1, 0, 2},
       {"B ", "AB", 1, 1, 0},
   };
@@ -84,9 +84,8 @@ TEST(TextOps, CompareTextIgnoresTrailingBlanks) {
     int want;
   };
   const Case cases[] = {
-      {"ABC  ", "ABC", 0}, {"AB", "ABC", -1}, {"ABC", "AB", 1}, {" ", "", 0},
-      {"a", "B", 1},       {"\x82", "\x7D", 1}, {"", "", 0},    {"A B", "A", 1},
-      {"\x7E", "}", 1},    {"A", "a", -1},
+      {"ABC  ", "ABC", 0}, {"AB", "ABC", -1}, {"ABC", "AB", 1}, {" ", "", 0},     {"a", "B", 1},
+      {"\x82", "\x7D", 1}, {"", "", 0},       {"A B", "A", 1},  {"\x7E", "}", 1}, {"A", "a", -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CompareText(c.a, c.b), c.want) << "'" << c.a << "' vs '" << c.b << "'";
