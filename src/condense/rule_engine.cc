@@ -201,8 +201,9 @@ bool RewriteText::ReplaceText(std::string_view text, std::string_view replacemen
 namespace {
 
 // A rule can only change a text that holds every pair of adjacent characters of its search
-// text (for a whole word, with the blank before it). Each rule is keyed by its rarest pair,
-// so one look at the pairs of a line tells which few rules are worth trying.
+// text (for a whole word, with the blank before it). Each rule is keyed by its two rarest
+// pairs, so one look at the pairs of a line tells which few rules are worth trying; the set of
+// all pairs the line holds then rules out most of those before any search.
 constexpr std::size_t kWords = (kCondenseRuleCount + 63) / 64;
 using RuleMask = std::array<std::uint64_t, kWords>;
 
