@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,15 @@ Outcome RunIn(const std::string& directory, const std::vector<std::string>& argu
   const int console = ::open(console_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   Launch launch{arguments, directory, console};
   launch.unprivileged = unprivileged;
+  // The build may sit below a folder only root may enter: the unprivileged user runs a copy.
+  std::optional<TempDir> reachable;
+  if (unprivileged) {
+    reachable.emplace();
+    launch.program = reachable->File("brevor");
+    WriteFileBytes(launch.program, ReadFileBytes(testing::ProgramUnderTest()));
+    EXPECT_EQ(::chmod(reachable->path().c_str(), 0755), 0);
+    EXPECT_EQ(::chmod(launch.program.c_str(), 0755), 0);
+  }
   Outcome run;
   run.status = testing::WaitForExit(testing::StartProgram(launch));
   ::close(console);

@@ -26,7 +26,7 @@ bool DropPrivileges() {
 }  // namespace
 
 pid_t StartProgram(const Launch& launch) {
-  const std::string program = ProgramUnderTest();
+  const std::string program = launch.program.empty() ? ProgramUnderTest() : launch.program;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : launch.arguments) argv.push_back(const_cast<char*>(a.c_str()));

@@ -22,10 +22,12 @@ struct Launch {
   bool unprivileged = false;  // as user and group 65534 when the test runs as root, so that
                               // permission bits bind
   long file_size_limit = -1;  // the most bytes a file may grow to (ulimit -f); -1: as it is
+  std::string program = {};   // what to run; empty: ProgramUnderTest()
 };
 
-/// Starts ProgramUnderTest() with standard input from /dev/null; the process id, or -1.
-/// Descriptors the test holds must be close-on-exec, or the program holds them too.
+/// Starts the program (ProgramUnderTest() unless the launch names one) with standard input from
+/// /dev/null; the process id, or -1. Descriptors the test holds must be close-on-exec, or the
+/// program holds them too.
 pid_t StartProgram(const Launch& launch);
 
 /// The exit status, or -1 when the process did not exit normally.
