@@ -1,7 +1,7 @@
 // The rewrite procedures and the rule table, made fast for the per-line path.
 //
 // `RewriteText` keeps the description field together with its upper-cased copy and clipped
-// length, so a search needs no haystack to be built; a change rebuilds them once. The
+// length, so a search needs no haystack to be built; a change cuts both alike. The
 // procedures behave exactly as RemoveWord, ReplaceWord and ReplaceText, warnings included.
 #ifndef BREVOR_CONDENSE_RULE_ENGINE_H_
 #define BREVOR_CONDENSE_RULE_ENGINE_H_
