@@ -1,14 +1,7 @@
 #include <algorithm>
 
 #include "run/console.h"
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "text/windows_api.h"
 
 namespace brevor {
 namespace {

@@ -1,13 +1,6 @@
 #include "run/platform.h"
 #include "text/command_tail.h"
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "text/windows_api.h"
 
 namespace brevor {
 

@@ -3,14 +3,7 @@
 
 #include "text/error_state.h"
 #include "text/os_file.h"
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "text/windows_api.h"
 
 namespace brevor {
 namespace {

@@ -81,13 +81,13 @@ struct Outcome {
   std::string output;  // the output file afterwards, when there is one
 };
 
-// The program in `directory` with standard output into a file; `output`, when not empty, is
+// The program in `directory` with its standard output captured; `output`, when not empty, is
 // the file read afterwards.
 Outcome RunIn(const std::string& directory, const std::vector<std::string>& arguments,
               const std::string& output, bool unprivileged = false) {
-  const std::string console_path = directory + "/.console";
-  const int console = ::open(console_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  Launch launch{arguments, directory, console};
+  Launch launch;
+  launch.arguments = arguments;
+  launch.directory = directory;
   launch.unprivileged = unprivileged;
   // The build may sit below a folder only root may enter: the unprivileged user runs a copy.
   std::optional<TempDir> reachable;
@@ -98,11 +98,10 @@ Outcome RunIn(const std::string& directory, const std::vector<std::string>& argu
     EXPECT_EQ(::chmod(reachable->path().c_str(), 0755), 0);
     EXPECT_EQ(::chmod(launch.program.c_str(), 0755), 0);
   }
+  const testing::ProcessResult result = testing::RunProgram(launch);
   Outcome run;
-  run.status = testing::WaitForExit(testing::StartProgram(launch));
-  ::close(console);
-  run.console = ReadFileBytes(console_path);
-  ::unlink(console_path.c_str());
+  run.status = result.status;
+  run.console = result.stdout_bytes;
   const std::string output_path = directory + "/" + output;
   if (!output.empty() && FileExists(output_path)) run.output = ReadFileBytes(output_path);
   return run;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/shade.h"
+
 namespace brevor {
 namespace {
 
@@ -14,8 +16,8 @@ std::string Bar(std::size_t n) {
   return std::string(n, '\xB1');
 }
 
-std::string Meter(std::int64_t done, std::int64_t total, bool final) {
-  CapturedConsole console;
+std::string Meter(std::int64_t done, std::int64_t total, bool final, bool shade_in_utf8 = false) {
+  CapturedConsole console(shade_in_utf8);
   auto run = std::make_unique<RunState>(console);
   run->BytesDone = done;
   run->BytesTotal = total;
@@ -47,6 +49,20 @@ TEST(Progress, MeterLines) {
   for (const Case& c : cases) {
     EXPECT_EQ(Meter(c.done, c.total, false), c.want) << c.done << " of " << c.total;
   }
+}
+
+// On a UTF-8 console every bar length, empty and full included, differs from the designed line
+// only in its shades; the closing line, which has no bar, is the same.
+TEST(Progress, Utf8ShadeChangesOnlyTheBar) {
+  for (std::int64_t done = 0; done <= 50; ++done) {
+    SCOPED_TRACE(done);
+    const std::string designed = Meter(done, 50, false, false);
+    ASSERT_EQ(designed, MeterLine(done, 50));
+    ASSERT_EQ(designed.find_first_not_of('\xB1'), static_cast<std::size_t>(done));
+    EXPECT_EQ(Meter(done, 50, false, true), testing::WithUtf8Shade(designed));
+    EXPECT_EQ(Meter(done, 50, true, true), Meter(done, 50, true, false));
+  }
+  EXPECT_EQ(Meter(1, 3, false, true), testing::WithUtf8Shade(std::string(16, '\xB1')) + " 33%\r");
 }
 
 TEST(Progress, ClosingLine) {

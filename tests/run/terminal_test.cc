@@ -16,10 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "run/console.h"
-#include "run/progress.h"
-#include "run/run_state.h"
 #include "support/process.h"
+#include "support/shade.h"
 
 namespace brevor {
 namespace {
@@ -31,17 +29,7 @@ using testing::WriteFileBytes;
 
 constexpr char kUtf8Locale[] = "C.UTF-8";
 
-std::string WithUtf8Shade(std::string_view bytes) {
-  std::string out;
-  for (const char c : bytes) {
-    if (c == '\xB1') {
-      out += "\xE2\x96\x92";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+using testing::WithUtf8Shade;
 
 bool HaveUtf8Locale() {
   const locale_t locale = ::newlocale(LC_CTYPE_MASK, kUtf8Locale, locale_t{});
@@ -259,33 +247,6 @@ TEST(RedirectedRun, KeepsTheGoldenBytesUnderAUtf8Locale) {
       }
     }
   }
-}
-
-std::string MeterOn(bool shade_in_utf8, std::int64_t done, std::int64_t total, bool final) {
-  CapturedConsole console(shade_in_utf8);
-  auto run = std::make_unique<RunState>(console);
-  run->BytesDone = done;
-  run->BytesTotal = total;
-  if (final) {
-    ShowFinalProgress(*run);
-  } else {
-    ShowProgress(*run);
-  }
-  return console.bytes();
-}
-
-// On a UTF-8 console every bar length, empty and full included, differs from the designed line
-// only in its shades; the closing line, which has no bar, is the same.
-TEST(TerminalMeter, Utf8ShadeChangesOnlyTheBar) {
-  for (std::int64_t done = 0; done <= 50; ++done) {
-    SCOPED_TRACE(done);
-    const std::string designed = MeterOn(false, done, 50, false);
-    ASSERT_EQ(designed, MeterLine(done, 50));
-    ASSERT_EQ(designed.find_first_not_of('\xB1'), static_cast<std::size_t>(done));
-    EXPECT_EQ(MeterOn(true, done, 50, false), WithUtf8Shade(designed));
-    EXPECT_EQ(MeterOn(true, done, 50, true), MeterOn(false, done, 50, true));
-  }
-  EXPECT_EQ(MeterOn(true, 1, 3, false), WithUtf8Shade(std::string(16, '\xB1')) + " 33%\r");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Starts the built program in ways RunProgram does not: as an unprivileged user, with its
-// standard output on a pipe that the test reads at its own pace, or closed; and runs set-up
-// steps in a child process of their own.
+// Starts the built program: as an unprivileged user, with its standard output on a pipe that
+// the test reads at its own pace, or closed, under a file-size limit; and runs set-up steps in
+// a child process of their own. RunProgram (process.h) is built on it.
 #ifndef BREVOR_TESTS_SUPPORT_CHILD_PROCESS_H_
 #define BREVOR_TESTS_SUPPORT_CHILD_PROCESS_H_
 

@@ -1,10 +1,8 @@
 #include "support/process.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,35 +12,27 @@
 #include <iterator>
 #include <stdexcept>
 
-extern char** environ;
+#include "support/child_process.h"
 
 namespace brevor::testing {
 
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& directory) {
+  Launch launch;
+  launch.arguments = arguments;
+  launch.directory = directory;
+  launch.program = program;
+  return RunProgram(launch);
+}
+
+ProcessResult RunProgram(Launch launch) {
   ProcessResult result;
   char capture_name[] = "/tmp/brevor-stdout-XXXXXX";
-  const int capture = ::mkstemp(capture_name);
+  const int capture = ::mkostemp(capture_name, O_CLOEXEC);
   if (capture < 0) return result;
   ::unlink(capture_name);
-
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null_in = ::open("/dev/null", O_RDONLY);
-    ::dup2(null_in, STDIN_FILENO);
-    ::dup2(capture, STDOUT_FILENO);
-    if (::chdir(directory.c_str()) != 0) ::_exit(127);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  int wait_status = 0;
-  ::waitpid(pid, &wait_status, 0);
-  if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+  launch.stdout_fd = capture;
+  result.status = WaitForExit(StartProgram(launch));
 
   ::lseek(capture, 0, SEEK_SET);
   char buffer[65536];

@@ -17,6 +17,10 @@ struct ProcessResult {
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& directory);
 
+struct Launch;
+/// The same for a launch of child_process.h; its standard output is the capture.
+ProcessResult RunProgram(Launch launch);
+
 /// The program the end-to-end tests run: the one just built, or the command that the
 /// environment variable BREVOR_TEST_PROGRAM names (such as a wrapper that runs another build of
 /// it under an emulator), taken as an absolute path.
