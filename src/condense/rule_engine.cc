@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
+#include "condense/rule_automaton.h"
 #include "condense/rules.h"
 #include "text/text_ops.h"
 
@@ -14,6 +14,9 @@ namespace {
 
 constexpr std::size_t kPassLimit = 50;
 constexpr std::size_t kTextLimit = 100;
+// Texts up to this long are cut with blocks of fixed size; the field leaves room for two.
+constexpr std::size_t kShort = 64;
+static_assert(2 * kShort <= RewriteText::kSize);
 
 void WarnRemove(Console& console, std::string_view word, const DescriptionField& desc) {
   TypeText(console, Join("Too Many Iterations - Remove ", word, ",", desc.view(), "\r\n"));
@@ -82,14 +85,20 @@ std::size_t RewriteText::Cut(std::size_t at, std::string_view replacement, std::
   std::array<char, kSize> replacement_upper;
   for (std::size_t i = 0; i < kept; ++i) replacement_upper[i] = UpperByte(replacement[i]);
   // Upper-casing goes byte by byte, so the copy takes the same cut as the field.
+  const std::size_t tail_from = std::min(at + skip, clipped_);
+  const bool tail = tail_from < clipped_ && at + kept + clipped_ - tail_from <= kSize;
   const std::size_t first = CutBytes(field_.data(), at, replacement.data(), kept, skip);
   CutBytes(upper_.data(), at, replacement_upper.data(), kept, skip);
   clipped_ = cut_clipped_;
   if (listener_ != nullptr) {
-    // Where the replacement now stands, with one character either side.
-    const std::size_t start = at > first ? at - first : 0;
-    const std::size_t end = at + kept > first ? at + kept - first : 0;
-    listener_->Changed(upper(), start > 0 ? start - 1 : 0, std::min(end + 1, clipped_));
+    // Dropped leading blanks move everything; otherwise the text before the cut stands. The
+    // text after the cut, when something of it is left, only moved left.
+    TextChange change{first != 0 ? 0 : at, kSize, 0};
+    if (tail && at + kept >= first && tail_from >= at + kept - first) {
+      change.same_from = at + kept - first;
+      change.shift = tail_from - change.same_from;
+    }
+    listener_->Changed(upper(), change);
   }
   // Nothing ending before the cut changed, and nothing there matched before it.
   return at > reach + first ? at - reach - first : 0;
@@ -103,7 +112,21 @@ std::size_t RewriteText::CutBytes(char* bytes, std::size_t at, const char* repla
   const std::size_t size = at + kept + tail;
   std::size_t first = 0;
   std::size_t length = 0;
-  if (size <= kSize) {
+  if (clipped_ <= kShort && size <= kShort) {
+    // A short text, as every slice of a listing is: the tail moves as one block of fixed
+    // size, whose end brings blanks from beyond the text along to fill what the cut frees.
+    std::array<char, kShort> moved;
+    std::memcpy(moved.data(), bytes + tail_from, kShort);
+    std::copy_n(replacement, kept, bytes + at);
+    std::memcpy(bytes + at + kept, moved.data(), kShort);
+    length = size;
+    if (bytes[0] == ' ') {  // only at the start, or before the first change
+      while (first < size && bytes[first] == ' ') ++first;
+      length = size - first;
+      std::memmove(bytes, bytes + first, length);
+      std::memset(bytes + length, ' ', first);
+    }
+  } else if (size <= kSize) {
     // Rewritten in place: the tail moves to follow the replacement, then everything moves
     // left past any leading blanks.
     std::memmove(bytes + at + kept, bytes + tail_from, tail);
@@ -200,135 +223,40 @@ bool RewriteText::ReplaceText(std::string_view text, std::string_view replacemen
 
 namespace {
 
-// A rule can only change a text that holds every pair of adjacent characters of its search
-// text (for a whole word, with the blank before it). Each rule is keyed by its two rarest
-// pairs, so one look at the pairs of a line tells which few rules are worth trying; the set of
-// all pairs the line holds then rules out most of those before any search.
-constexpr std::size_t kWords = (kCondenseRuleCount + 63) / 64;
-using RuleMask = std::array<std::uint64_t, kWords>;
-
-// Two adjacent bytes as one number.
-std::size_t Pair(char a, char b) {
-  return static_cast<std::size_t>(static_cast<unsigned char>(a)) << 8 |
-         static_cast<unsigned char>(b);
-}
-
-int Commonness(char c) {
-  if (c == ' ') return 12;
-  if (std::strchr("ETAOINSRHL", c) != nullptr) return 6;
-  if (c >= 'A' && c <= 'Z') return 3;
-  return 1;
-}
-
-// Which pairs a text holds, folded into a small set: a false "present" only costs a search.
-class PairSet {
- public:
-  static std::uint32_t Fold(std::size_t pair) {
-    return static_cast<std::uint32_t>((pair ^ pair >> 6) % kBits);
-  }
-  void Clear() { bits_.fill(0); }
-  void Add(std::size_t pair) { bits_[Fold(pair) / 64] |= std::uint64_t{1} << (Fold(pair) % 64); }
-  bool Has(std::uint32_t folded) const { return (bits_[folded / 64] >> (folded % 64) & 1) != 0; }
-
- private:
-  static constexpr std::size_t kBits = 512;
-  std::array<std::uint64_t, kBits / 64> bits_{};
-};
-
-class RuleIndex {
- public:
-  RuleIndex() {
-    slot_.fill(0);
-    entries_.push_back({});  // slot 0: no rule
-    for (std::size_t r = 0; r < kCondenseRuleCount; ++r) {
-      const CondenseRule& rule = CondenseRules[r];
-      // A whole word always has a blank before it, added or its own.
-      const std::string keyed =
-          rule.kind == RuleKind::ReplaceText ? std::string(rule.search) : Join(" ", rule.search);
-      // Keyed by its two rarest pairs (the same one twice for a search of two characters).
-      std::array<std::size_t, 2> best = {0, 0};
-      std::array<int, 2> best_score = {1 << 30, 1 << 30};
-      for (std::size_t i = 0; i + 1 < keyed.size(); ++i) {
-        const int score = Commonness(keyed[i]) + Commonness(keyed[i + 1]);
-        if (score < best_score[0]) {
-          best[1] = best[0];
-          best_score[1] = best_score[0];
-          best[0] = i;
-          best_score[0] = score;
-        } else if (score < best_score[1]) {
-          best[1] = i;
-          best_score[1] = score;
-        }
-        pairs_[r].folded[pairs_[r].count++] = PairSet::Fold(Pair(keyed[i], keyed[i + 1]));
-      }
-      if (best_score[1] == 1 << 30) best[1] = best[0];
-      for (std::size_t k = 0; k < 2; ++k) {
-        const std::size_t pair = Pair(keyed[best[k]], keyed[best[k] + 1]);
-        if (slot_[pair] == 0) {
-          slot_[pair] = static_cast<std::uint8_t>(entries_.size());
-          entries_.push_back({});
-        }
-        entries_[slot_[pair]][k][r / 64] |= std::uint64_t{1} << (r % 64);
-      }
-    }
-  }
-
-  /// Adds the rules keyed by the pairs of upper[from, to), and those pairs to `pairs`.
-  void Scan(std::string_view upper, std::size_t from, std::size_t to,
-            std::array<RuleMask, 2>& keyed, PairSet& pairs) const {
-    if (from >= to) return;
-    char previous = from == 0 ? ' ' : upper[from - 1];  // words see a blank before the field
-    for (std::size_t i = from; i < to; ++i) {
-      const std::size_t pair = Pair(previous, upper[i]);
-      previous = upper[i];
-      pairs.Add(pair);
-      // No branch: slot 0 holds no rule, and a guess per character would often miss.
-      const std::array<RuleMask, 2>& entry = entries_[slot_[pair]];
-      for (std::size_t w = 0; w < kWords; ++w) {
-        keyed[0][w] |= entry[0][w];
-        keyed[1][w] |= entry[1][w];
-      }
-    }
-  }
-
-  /// False when the text lacks a pair the rule's search text holds.
-  bool MayMatch(std::size_t rule, const PairSet& pairs) const {
-    const Pairs& p = pairs_[rule];
-    for (std::size_t i = 0; i < p.count; ++i) {
-      if (!pairs.Has(p.folded[i])) return false;
-    }
-    return true;
-  }
-
- private:
-  struct Pairs {
-    std::array<std::uint32_t, 32> folded;
-    std::size_t count = 0;
-  };
-  std::array<std::uint8_t, 1 << 16> slot_;  // per pair: its entry, 0 for none
-  // Per slot, the rules it is the first and the second key of.
-  std::vector<std::array<RuleMask, 2>> entries_;
-  std::array<Pairs, kCondenseRuleCount> pairs_;
-};
-
-const RuleIndex& Index() {
-  static const RuleIndex index;
-  return index;
-}
-
-// The rules still to try on one line. Changes only add candidates (a stale one costs a
-// search), and never one that has had its turn.
+// The rules still to try on one line: those the automaton found in the text, after the one
+// that had the last turn. A change only adds rules (a stale one costs a search), and never
+// one that has had its turn.
 class Candidates final : public ChangeListener {
  public:
-  Candidates(const RuleIndex& index, std::string_view upper) : index_(index) {
-    pairs_.Clear();
-    index_.Scan(upper, 0, upper.size(), keyed_, pairs_);
+  explicit Candidates(std::string_view upper) : automaton_(RuleAutomaton::Get()) {
+    Changed(upper, TextChange{0, RewriteText::kSize, 0});
+  }
+
+  void Changed(std::string_view upper, const TextChange& change) override {
+    const std::size_t size = upper.size();
+    const std::size_t from = std::min(change.from, size);
+    RuleAutomaton::State state = from == 0 ? automaton_.start() : states_[from - 1];
+    for (std::size_t i = from; i < size; ++i) {
+      state = automaton_.Step(state, upper[i]);
+      if (i >= change.same_from && state == states_[i + change.shift]) {
+        // The rest reads as before from the same state: its rules are found already, and
+        // only its states move.
+        std::memmove(&states_[i], &states_[i + change.shift],
+                     (size - i) * sizeof(RuleAutomaton::State));
+        return;
+      }
+      states_[i] = state;
+      if (automaton_.Completes(state)) Add(automaton_.Completed(state));
+    }
+    // The blank after the text: padding, or the field's end standing for a delimiter.
+    state = automaton_.Step(state, ' ');
+    if (automaton_.Completes(state)) Add(automaton_.Completed(state));
   }
 
   /// The next rule to try, or kCondenseRuleCount.
   std::size_t Next() {
-    for (std::size_t w = 0; w < kWords; ++w) {
-      const std::uint64_t mask = keyed_[0][w] & keyed_[1][w] & pending_[w];
+    for (std::size_t w = 0; w < kRuleMaskWords; ++w) {
+      const std::uint64_t mask = found_[w] & pending_[w];
       if (mask != 0) {
         const std::size_t r = w * 64 + static_cast<std::size_t>(std::countr_zero(mask));
         for (std::size_t done = 0; done < w; ++done) pending_[done] = 0;
@@ -339,18 +267,15 @@ class Candidates final : public ChangeListener {
     return kCondenseRuleCount;
   }
 
-  bool MayMatch(std::size_t rule) const { return index_.MayMatch(rule, pairs_); }
-
-  void Changed(std::string_view upper, std::size_t from, std::size_t to) override {
-    index_.Scan(upper, 0, std::min<std::size_t>(1, upper.size()), keyed_, pairs_);
-    index_.Scan(upper, from, to, keyed_, pairs_);
+ private:
+  void Add(const RuleMask& rules) {
+    for (std::size_t w = 0; w < kRuleMaskWords; ++w) found_[w] |= rules[w];
   }
 
- private:
-  const RuleIndex& index_;
-  std::array<RuleMask, 2> keyed_{};  // rules whose first / second key pair the text holds
+  const RuleAutomaton& automaton_;
+  std::array<RuleAutomaton::State, RewriteText::kSize> states_;  // after each offset
+  RuleMask found_{};
   RuleMask pending_ = {~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}};
-  PairSet pairs_;
 };
 
 bool Apply(const CondenseRule& rule, RewriteText& text, Console& console) {
@@ -369,10 +294,10 @@ bool Apply(const CondenseRule& rule, RewriteText& text, Console& console) {
 
 void ApplyCondenseRules(DescriptionField& line, std::size_t extent, Console& console) {
   RewriteText text(line, extent);
-  Candidates candidates(Index(), text.upper());
+  Candidates candidates(text.upper());
   text.set_listener(&candidates);
   for (std::size_t r = candidates.Next(); r < kCondenseRuleCount; r = candidates.Next()) {
-    if (candidates.MayMatch(r)) Apply(CondenseRules[r], text, console);
+    Apply(CondenseRules[r], text, console);
   }
 }
 

@@ -16,12 +16,17 @@
 
 namespace brevor {
 
-/// Told of the stretch of the upper-cased text around each change: the only place where a
-/// change can bring pairs of adjacent characters together that were not there before.
+/// What one change did to the upper-cased text, for whoever keeps something per offset of it.
+struct TextChange {
+  std::size_t from;       // the text before this offset stands as it stood
+  std::size_t same_from;  // from here on the text is the old one from same_from + shift on
+  std::size_t shift;      // (same_from is kSize when no such part is left)
+};
+
 class ChangeListener {
  public:
   virtual ~ChangeListener() = default;
-  virtual void Changed(std::string_view upper, std::size_t from, std::size_t to) = 0;
+  virtual void Changed(std::string_view upper, const TextChange& change) = 0;
 };
 
 class RewriteText {
