@@ -1,5 +1,6 @@
 #include "run/progress.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <numeric>
@@ -77,21 +78,48 @@ std::string ExactMeterLine(std::int64_t done, std::int64_t total) {
   return Join(kBarRun.substr(0, figures.bar), " ", figures.percentage, "%\r");
 }
 
+namespace {
+
+// The first BytesDone after `done` whose meter line may differ from that of `done`: the next
+// step of the bar or the percentage, or the next quotient 100 * done / total that is whole
+// (where the percentage may fall short by one).
+std::int64_t SameMeterUntil(std::int64_t done, std::int64_t total) {
+  if (total <= 0 || total > kExactTotal || done < 0 || done >= total) return done + 1;
+  if (100 * done % total == 0) return done + 1;
+  const std::int64_t percentage = 100 * done / total;
+  const std::int64_t bar = static_cast<std::int64_t>(kBarScale) * done / total;
+  const std::int64_t next_percentage = ((percentage + 1) * total + 99) / 100;
+  const std::int64_t next_bar = ((bar + 1) * total + 49) / 50;
+  const std::int64_t whole_step = total / std::gcd(std::int64_t{100}, total);
+  const std::int64_t next_whole = (done / whole_step + 1) * whole_step;
+  return std::min({next_percentage, next_bar, next_whole});
+}
+
+}  // namespace
+
 void ShowProgress(RunState& run) {
-  // Built on the stack: this runs once for every input line.
-  const Figures figures = MeterFigures(run.BytesDone, run.BytesTotal);
-  std::array<char, kUtf8BarRun.size() + 64> meter;  // room for any number FormatNumber writes
-  const std::string_view bar = run.console.ShadeInUtf8()
-                                   ? kUtf8BarRun.substr(0, kUtf8Shade.size() * figures.bar)
-                                   : kBarRun.substr(0, figures.bar);
-  std::size_t size = 0;
-  for (const std::string_view part :
-       {bar, std::string_view(" "), std::string_view(figures.percentage),
-        std::string_view("%\r")}) {
-    std::memcpy(meter.data() + size, part.data(), part.size());
-    size += part.size();
+  RunState::MeterMemo& memo = run.meter;
+  const std::int64_t done = run.BytesDone;
+  if (memo.total != run.BytesTotal || done < memo.from || done >= memo.until) {
+    // Built in the run state: this runs once for every input line.
+    const Figures figures = MeterFigures(done, run.BytesTotal);
+    const std::string_view bar = run.console.ShadeInUtf8()
+                                     ? kUtf8BarRun.substr(0, kUtf8Shade.size() * figures.bar)
+                                     : kBarRun.substr(0, figures.bar);
+    std::size_t size = 0;
+    for (const std::string_view part :
+         {bar, std::string_view(" "), std::string_view(figures.percentage),
+          std::string_view("%\r")}) {
+      const std::size_t kept = std::min(part.size(), memo.bytes.size() - size);
+      std::memcpy(memo.bytes.data() + size, part.data(), kept);
+      size += kept;
+    }
+    memo.total = run.BytesTotal;
+    memo.from = done;
+    memo.until = SameMeterUntil(done, run.BytesTotal);
+    memo.size = size;
   }
-  TypeText(run.console, std::string_view(meter.data(), size));
+  TypeText(run.console, std::string_view(memo.bytes.data(), memo.size));
 }
 
 void ShowFinalProgress(RunState& run) {

@@ -2,6 +2,7 @@
 #ifndef BREVOR_RUN_RUN_STATE_H_
 #define BREVOR_RUN_RUN_STATE_H_
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -36,6 +37,13 @@ struct RunState {
   // 64-bit so that listings beyond 4 GiB meter correctly.
   std::int64_t BytesTotal = 0;
   std::int64_t BytesDone = 0;
+  // The last meter line, and the BytesDone values from `from` to before `until` it stands for
+  // (of BytesTotal `total`): most input lines leave the meter as it was.
+  struct MeterMemo {
+    std::int64_t total = 0, from = 0, until = 0;
+    std::size_t size = 0;
+    std::array<char, 256> bytes;
+  } meter;
 
   ErrorState error;
   FileSystem files;

@@ -100,5 +100,26 @@ TEST(Progress, IntegerFiguresEqualTheRealArithmetic) {
   }
 }
 
+// One run redraws the meter for every line; a line it repeats must be the line a fresh
+// computation gives, across every step of the bar and the percentage and every whole quotient.
+TEST(Progress, RepeatedMeterLinesStayExact) {
+  std::mt19937_64 random(7);
+  for (const std::int64_t total :
+       {1, 2, 3, 7, 50, 99, 100, 101, 199, 200, 250, 1000, 4096, 12345, 70001}) {
+    CapturedConsole console;
+    auto run = std::make_unique<RunState>(console);
+    run->BytesTotal = total;
+    std::int64_t done = 0;
+    while (done <= total) {
+      run->BytesDone = done;
+      const std::size_t before = console.bytes().size();
+      ShowProgress(*run);
+      ASSERT_EQ(console.bytes().substr(before), MeterLine(done, total)) << done << " of " << total;
+      // Small listings step by single bytes, larger ones by line-sized steps.
+      done += total < 5000 ? 1 : 1 + static_cast<std::int64_t>(random() % 90);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace brevor
