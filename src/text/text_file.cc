@@ -29,15 +29,19 @@ constexpr std::array<bool, 256> kSpecial = [] {
 // neither CR, TAB nor Ctrl-Z.
 std::size_t OrdinaryRun(const char* p, std::size_t room) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
-  const auto has = [](std::uint64_t x, char c) {
-    const std::uint64_t y = x ^ (kOnes * static_cast<unsigned char>(c));
-    return (y - kOnes) & ~y & (kOnes * 0x80);  // a zero byte where x holds c
-  };
+  // All three lie below 0x1B, and text seldom holds any other byte that low: one test tells
+  // most eight-byte stretches to go over as they are.
+  static_assert(kCr < kEndMark && kTab < kEndMark);
+  constexpr std::uint64_t kBelow = kOnes * (kEndMark + 1);
   std::size_t run = 0;
   while (run + 8 <= room) {
     std::uint64_t x;
     std::memcpy(&x, p + run, 8);
-    if ((has(x, kCr) | has(x, kTab) | has(x, kEndMark)) != 0) break;
+    if (((x - kBelow) & ~x & (kOnes * 0x80)) != 0) {  // some byte below 0x1B
+      for (std::size_t k = 0; k < 8; ++k) {
+        if (kSpecial[static_cast<unsigned char>(p[run + k])]) return run + k;
+      }
+    }
     run += 8;
   }
   while (run < room && !kSpecial[static_cast<unsigned char>(p[run])]) ++run;
