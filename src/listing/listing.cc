@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "condense/condense.h"
@@ -20,11 +21,34 @@ bool EntryPending(RunState& run) {
   return run.Queue.QueueCount(run.error) != 0 && !IsBlank(Sub(run.LINE, 1, run.LineExtent));
 }
 
+// Whether the clipped piece starts with a blank or holds two blanks together. Eight pairs of
+// neighbours at a time; a stray flag (a byte just above a blank pair) only sends the piece
+// the slow way.
+bool NeedsTidying(std::string_view text) {
+  if (text.empty()) return false;
+  if (text[0] == ' ') return true;
+  std::array<char, kPiece + 9> bytes;
+  bytes.fill('x');  // no pair of blanks beyond the text
+  std::memcpy(bytes.data(), text.data(), text.size());
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  for (std::size_t i = 0; i + 1 < text.size(); i += 8) {
+    std::uint64_t here;
+    std::uint64_t next;
+    std::memcpy(&here, bytes.data() + i, 8);
+    std::memcpy(&next, bytes.data() + i + 1, 8);
+    // A zero byte where both neighbours are blanks.
+    const std::uint64_t both = (here ^ kOnes * ' ') | (next ^ kOnes * ' ');
+    if (((both - kOnes) & ~both & kOnes * 0x80) != 0) return true;
+  }
+  return false;
+}
+
 // The piece without its leading blanks and with every run of blanks before its last
 // character cut to one blank (what repeating "keep the first blank of the leftmost run" comes
-// to), filled with blanks again.
-void TidyPiece(DescElement& piece) {
+// to), filled with blanks again. Returns the piece's clipped length.
+std::size_t TidyPiece(DescElement& piece) {
   const std::string_view text = Clip(piece.view());
+  if (!NeedsTidying(text)) return text.size();
   std::array<char, kPiece> tidy;
   std::size_t size = 0;
   for (const char c : text) {
@@ -32,12 +56,14 @@ void TidyPiece(DescElement& piece) {
     tidy[size++] = c;
   }
   AssignPadded(piece, std::string_view(tidy.data(), size));
+  return size;
 }
 
 }  // namespace
 
 bool IsEntryLine(const RunState& run) {
-  return InString(".", Sub(run.Line, 1, 12)) != 0;
+  // InString(".", Sub(Line, 1, 12)) is not 0: a period within the first 12 columns.
+  return std::memchr(run.Line.data(), '.', 12) != nullptr;
 }
 
 bool ConvertLine(RunState& run) {
@@ -83,13 +109,13 @@ bool FlushEntry(RunState& run) {
     if (run.error.failed()) break;
     run.Queue.QueueDelete(run.error);
     if (run.error.failed()) break;
-    TidyPiece(run.DescText);
+    const std::size_t piece_size = TidyPiece(run.DescText);
 
     // Columns 1 to 33, then the gathered description without its trailing blanks, one blank
     // and the piece, moved left past any leading blanks (for the first piece, the separating
     // blank itself). The gathered text is LINE from column 34 to the clipped length, since no
     // pass leaves the line longer than LineLength; the piece's own trailing blanks are padding.
-    const std::string_view piece = Clip(run.DescText.view());
+    const std::string_view piece(run.DescText.data(), piece_size);
     std::size_t end;
     if (clipped <= kKeptColumns) {
       // Nothing gathered yet: Left drops the separating blank, the piece starts in column 34
