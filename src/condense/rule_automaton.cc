@@ -11,8 +11,9 @@ char Folded(unsigned char c) {
   return static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
 }
 
-// The texts whose presence lets a rule act: a whole word needs a blank before it and a blank
-// or a period after it (the field's own end stands for either); a text needs only itself.
+// The texts whose presence lets a rule act, in form order: a whole word needs a blank before
+// it and a blank or a period after it (the field's own end stands for either); a text needs
+// only itself.
 std::vector<std::string> SearchForms(const CondenseRule& rule) {
   if (rule.kind == RuleKind::ReplaceText) return {std::string(rule.search)};
   std::string blank(1, ' ');
@@ -49,9 +50,15 @@ RuleAutomaton::RuleAutomaton() {
   // The trie of all search forms; node 0 is the root.
   std::vector<std::array<int, kClasses>> go(1);
   go[0].fill(-1);
-  std::vector<RuleMask> ends(1, RuleMask{});
+  struct NodeEnds {
+    RuleMask rules{};
+    FormMask forms{};
+  };
+  std::vector<NodeEnds> ends(1);
   for (std::size_t r = 0; r < kCondenseRuleCount; ++r) {
-    for (const std::string& form : SearchForms(CondenseRules[r])) {
+    const std::vector<std::string> forms = SearchForms(CondenseRules[r]);
+    for (std::size_t f = 0; f < forms.size(); ++f) {
+      const std::string& form = forms[f];
       std::size_t node = 0;
       for (const char c : form) {
         const std::uint8_t k = classes_[static_cast<unsigned char>(c)];
@@ -62,7 +69,8 @@ RuleAutomaton::RuleAutomaton() {
         }
         node = static_cast<std::size_t>(go[node][k]);
       }
-      ends[node][r / 64] |= std::uint64_t{1} << (r % 64);
+      ends[node].rules[r / 64] |= std::uint64_t{1} << (r % 64);
+      ends[node].forms[(2 * r + f) / 64] |= std::uint64_t{1} << ((2 * r + f) % 64);
     }
   }
 
@@ -80,16 +88,18 @@ RuleAutomaton::RuleAutomaton() {
         continue;
       }
       fallback[static_cast<std::size_t>(child)] = node == 0 ? 0 : via;
-      for (std::size_t w = 0; w < kRuleMaskWords; ++w) {
-        ends[static_cast<std::size_t>(child)][w] |= ends[static_cast<std::size_t>(via)][w];
-      }
+      NodeEnds& mine = ends[static_cast<std::size_t>(child)];
+      const NodeEnds& inherited = ends[static_cast<std::size_t>(via)];
+      for (std::size_t w = 0; w < kRuleMaskWords; ++w) mine.rules[w] |= inherited.rules[w];
+      for (std::size_t w = 0; w < kFormMaskWords; ++w) mine.forms[w] |= inherited.forms[w];
       order.push_back(static_cast<std::size_t>(child));
     }
   }
 
   // Numbered so that the completing states come last: one comparison tells them apart.
   const auto completes = [&](std::size_t node) {
-    return std::any_of(ends[node].begin(), ends[node].end(), [](std::uint64_t w) { return w; });
+    const RuleMask& rules = ends[node].rules;
+    return std::any_of(rules.begin(), rules.end(), [](std::uint64_t w) { return w != 0; });
   };
   if (go.size() > 0xFFFF) std::abort();  // the table outgrew the state width
   std::vector<State> number(go.size());
@@ -107,7 +117,9 @@ RuleAutomaton::RuleAutomaton() {
       next_[std::size_t{number[node]} << kClassBits | k] =
           number[static_cast<std::size_t>(go[node][k])];
     }
-    if (completes(node)) completed_[number[node] - first_complete_] = ends[node];
+    if (completes(node)) {
+      completed_[number[node] - first_complete_] = {ends[node].rules, ends[node].forms};
+    }
   }
   start_ = Step(number[0], ' ');
 }

@@ -21,6 +21,11 @@ inline constexpr std::size_t kRuleMaskWords = (kCondenseRuleCount + 63) / 64;
 /// One bit per rule of CondenseRules, in table order.
 using RuleMask = std::array<std::uint64_t, kRuleMaskWords>;
 
+/// Each rule's search texts are told apart as forms: a whole word followed by a blank is form
+/// 2r of rule r, followed by a period 2r + 1; the text of a text rule is form 2r.
+inline constexpr std::size_t kFormMaskWords = (2 * kCondenseRuleCount + 63) / 64;
+using FormMask = std::array<std::uint64_t, kFormMaskWords>;
+
 class RuleAutomaton {
  public:
   using State = std::uint16_t;
@@ -37,7 +42,12 @@ class RuleAutomaton {
   /// Whether reaching `state` completes the search text of some rule.
   bool Completes(State state) const { return state >= first_complete_; }
   /// The rules whose search texts end where `state` was reached; only for Completes states.
-  const RuleMask& Completed(State state) const { return completed_[state - first_complete_]; }
+  const RuleMask& Completed(State state) const { return completed_[state - first_complete_].rules; }
+  /// Whether search form `form` ends where `state` was reached.
+  bool CompletesForm(State state, std::size_t form) const {
+    return Completes(state) &&
+           (completed_[state - first_complete_].forms[form / 64] >> (form % 64) & 1) != 0;
+  }
 
  private:
   static constexpr std::size_t kClassBits = 6;
@@ -45,7 +55,11 @@ class RuleAutomaton {
 
   std::array<std::uint8_t, 256> classes_{};  // byte to character class, 0 for any other
   std::vector<State> next_;                  // state << kClassBits | class to state
-  std::vector<RuleMask> completed_;          // per completing state, from first_complete_
+  struct Ends {
+    RuleMask rules;
+    FormMask forms;
+  };
+  std::vector<Ends> completed_;  // per completing state, from first_complete_
   State first_complete_ = 0;
   State start_ = 0;
 };

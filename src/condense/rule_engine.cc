@@ -62,6 +62,13 @@ void RewriteText::Refresh(std::size_t old_clipped) {
 
 std::size_t RewriteText::FindWord(std::string_view word, char end, std::size_t from) const {
   const std::size_t n = word.size();
+  if (rule_ != kNoRule && listener_ != nullptr) {
+    const std::size_t form = 2 * rule_ + (end == '.' ? 1 : 0);
+    const std::size_t found = listener_->FindEnd(form, from + n);
+    if (found != ChangeListener::kCannotTell) {
+      return found == ChangeListener::kAbsent ? 0 : found - n + 1;
+    }
+  }
   // Past the clipped length there are only blanks, so a word that ends in something else
   // cannot reach beyond it.
   const std::string_view hay(upper_.data(), word.back() == ' ' ? kSize : clipped_);
@@ -75,6 +82,14 @@ std::size_t RewriteText::FindWord(std::string_view word, char end, std::size_t f
 }
 
 std::size_t RewriteText::FindText(std::string_view text, std::size_t from) const {
+  if (rule_ != kNoRule && listener_ != nullptr) {
+    const std::size_t n = text.size();
+    const std::size_t found = listener_->FindEnd(2 * rule_, from + n - 1);
+    if (found != ChangeListener::kCannotTell) {
+      // The blank seen after the text is not searched.
+      return found == ChangeListener::kAbsent || found >= clipped_ ? 0 : found - n + 2;
+    }
+  }
   const std::size_t at = upper().find(text, from);
   return at == std::string_view::npos ? 0 : at + 1;
 }
@@ -195,17 +210,20 @@ bool RewriteText::WordPasses(std::string_view word, std::string_view replacement
   return true;
 }
 
-bool RewriteText::RemoveWord(std::string_view word, Console& console) {
+bool RewriteText::RemoveWord(std::string_view word, Console& console, std::size_t rule) {
+  rule_ = rule;
   return WordPasses(word, "", /*replacing=*/false, console);
 }
 
-bool RewriteText::ReplaceWord(std::string_view word, std::string_view replacement,
-                              Console& console) {
+bool RewriteText::ReplaceWord(std::string_view word, std::string_view replacement, Console& console,
+                              std::size_t rule) {
+  rule_ = rule;
   return WordPasses(word, replacement, /*replacing=*/true, console);
 }
 
-bool RewriteText::ReplaceText(std::string_view text, std::string_view replacement,
-                              Console& console) {
+bool RewriteText::ReplaceText(std::string_view text, std::string_view replacement, Console& console,
+                              std::size_t rule) {
+  rule_ = rule;
   std::size_t p = FindText(text, 0);
   if (p == 0) return false;
   std::size_t changes = 0;
@@ -234,23 +252,42 @@ class Candidates final : public ChangeListener {
 
   void Changed(std::string_view upper, const TextChange& change) override {
     const std::size_t size = upper.size();
-    const std::size_t from = std::min(change.from, size);
+    std::size_t from = std::min(change.from, size);
+    std::size_t same_from = change.same_from;
+    const std::uint64_t old_ends = ends_;
+    // Offsets 0 to size (the blank after the text included) must fit one word of ends_.
+    const bool was_positional = positional_;
+    positional_ = size < 64;
+    if (positional_ && !was_positional) {
+      from = 0;  // what ends_ held is of no use
+      same_from = RewriteText::kSize;
+    }
+    if (positional_) ends_ &= from == 0 ? 0 : ~std::uint64_t{0} >> (64 - from);
     RuleAutomaton::State state = from == 0 ? automaton_.start() : states_[from - 1];
     for (std::size_t i = from; i < size; ++i) {
       state = automaton_.Step(state, upper[i]);
-      if (i >= change.same_from && state == states_[i + change.shift]) {
+      if (i >= same_from && state == states_[i + change.shift]) {
         // The rest reads as before from the same state: its rules are found already, and
-        // only its states move.
+        // only its states and ends move (the blank after the text with them).
         std::memmove(&states_[i], &states_[i + change.shift],
-                     (size - i) * sizeof(RuleAutomaton::State));
+                     (size - i + 1) * sizeof(RuleAutomaton::State));
+        if (positional_) ends_ |= old_ends >> change.shift & ~std::uint64_t{0} << i;
         return;
       }
-      states_[i] = state;
-      if (automaton_.Completes(state)) Add(automaton_.Completed(state));
+      Reached(i, state);
     }
     // The blank after the text: padding, or the field's end standing for a delimiter.
-    state = automaton_.Step(state, ' ');
-    if (automaton_.Completes(state)) Add(automaton_.Completed(state));
+    Reached(size, automaton_.Step(state, ' '));
+  }
+
+  std::size_t FindEnd(std::size_t form, std::size_t min_end) const override {
+    if (!positional_) return kCannotTell;
+    if (min_end >= 64) return kAbsent;
+    for (std::uint64_t ends = ends_ & ~std::uint64_t{0} << min_end; ends != 0; ends &= ends - 1) {
+      const auto at = static_cast<std::size_t>(std::countr_zero(ends));
+      if (automaton_.CompletesForm(states_[at], form)) return at;
+    }
+    return kAbsent;
   }
 
   /// The next rule to try, or kCondenseRuleCount.
@@ -268,24 +305,32 @@ class Candidates final : public ChangeListener {
   }
 
  private:
-  void Add(const RuleMask& rules) {
+  void Reached(std::size_t at, RuleAutomaton::State state) {
+    states_[at] = state;
+    if (!automaton_.Completes(state)) return;
+    const RuleMask& rules = automaton_.Completed(state);
     for (std::size_t w = 0; w < kRuleMaskWords; ++w) found_[w] |= rules[w];
+    if (positional_) ends_ |= std::uint64_t{1} << at;
   }
 
   const RuleAutomaton& automaton_;
-  std::array<RuleAutomaton::State, RewriteText::kSize> states_;  // after each offset
+  // The state after each offset of the text, and after the blank seen after it.
+  std::array<RuleAutomaton::State, RewriteText::kSize + 1> states_;
+  bool positional_ = true;  // ends_ holds every offset where a search form ends
+  std::uint64_t ends_ = 0;
   RuleMask found_{};
   RuleMask pending_ = {~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}};
 };
 
-bool Apply(const CondenseRule& rule, RewriteText& text, Console& console) {
+bool Apply(std::size_t index, RewriteText& text, Console& console) {
+  const CondenseRule& rule = CondenseRules[index];
   switch (rule.kind) {
     case RuleKind::RemoveWord:
-      return text.RemoveWord(rule.search, console);
+      return text.RemoveWord(rule.search, console, index);
     case RuleKind::ReplaceWord:
-      return text.ReplaceWord(rule.search, rule.replacement, console);
+      return text.ReplaceWord(rule.search, rule.replacement, console, index);
     case RuleKind::ReplaceText:
-      return text.ReplaceText(rule.search, rule.replacement, console);
+      return text.ReplaceText(rule.search, rule.replacement, console, index);
   }
   return false;
 }
@@ -297,7 +342,7 @@ void ApplyCondenseRules(DescriptionField& line, std::size_t extent, Console& con
   Candidates candidates(text.upper());
   text.set_listener(&candidates);
   for (std::size_t r = candidates.Next(); r < kCondenseRuleCount; r = candidates.Next()) {
-    Apply(CondenseRules[r], text, console);
+    Apply(r, text, console);
   }
 }
 

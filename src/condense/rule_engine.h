@@ -25,8 +25,14 @@ struct TextChange {
 
 class ChangeListener {
  public:
+  static constexpr std::size_t kCannotTell = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kAbsent = static_cast<std::size_t>(-2);
+
   virtual ~ChangeListener() = default;
   virtual void Changed(std::string_view upper, const TextChange& change) = 0;
+  /// The offset where search form `form` (of the automaton's numbering) first ends at or
+  /// after `min_end` in the text seen with a blank after it, kAbsent, or kCannotTell.
+  virtual std::size_t FindEnd(std::size_t form, std::size_t min_end) const = 0;
 };
 
 class RewriteText {
@@ -40,10 +46,15 @@ class RewriteText {
     Refresh(extent);
   }
 
-  /// Each returns true when the field changed.
-  bool RemoveWord(std::string_view word, Console& console);
-  bool ReplaceWord(std::string_view word, std::string_view replacement, Console& console);
-  bool ReplaceText(std::string_view text, std::string_view replacement, Console& console);
+  static constexpr std::size_t kNoRule = static_cast<std::size_t>(-1);
+
+  /// Each returns true when the field changed. `rule`: the rule of CondenseRules the call
+  /// applies, whose search texts the listener may then find by position.
+  bool RemoveWord(std::string_view word, Console& console, std::size_t rule = kNoRule);
+  bool ReplaceWord(std::string_view word, std::string_view replacement, Console& console,
+                   std::size_t rule = kNoRule);
+  bool ReplaceText(std::string_view text, std::string_view replacement, Console& console,
+                   std::size_t rule = kNoRule);
 
   std::string_view upper() const { return {upper_.data(), clipped_}; }
   void set_listener(ChangeListener* listener) { listener_ = listener; }
@@ -74,6 +85,7 @@ class RewriteText {
   std::size_t clipped_ = 0;
   std::size_t cut_clipped_ = 0;  // the clipped length after CutBytes
   ChangeListener* listener_ = nullptr;
+  std::size_t rule_ = kNoRule;  // of the call in progress
 };
 
 /// Applies every rule of CondenseRules, in order, to a field that is not blank and holds only

@@ -124,8 +124,10 @@ DescriptionField Field(std::string_view text) {
 
 TEST(RuleEngine, CondensesSlicesExactlyAsTheReference) {
   SliceMaker maker(20261222);
-  for (int i = 0; i < 100000; ++i) {
-    const std::string slice = maker.Line(50);
+  for (int i = 0; i < 103000; ++i) {
+    // Slices as a listing has them, and then texts of any length up to the whole field,
+    // which the rules may cut from long to short while they work.
+    const std::string slice = maker.Line(i < 100000 ? 50 : 40 + maker.Below(216));
     DescriptionField fast = Field(slice);
     DescriptionField reference = Field(slice);
     CapturedConsole fast_console, reference_console;
