@@ -66,7 +66,7 @@ void Condense(std::string_view slice) {
   CondenseDescription(fast.field, fast_console);
   CondenseDescriptionReference(reference, reference_console);
   // The field holds only blanks from the slice's end on, the hint the listing reader gives.
-  CondenseDescription(with_extent, extent_console, slice.size());
+  const std::size_t length = CondenseDescription(with_extent, extent_console, slice.size());
 
   Require(fast.GuardsIntact(), "nothing beside the field is written");
   Require(fast.field.view() == reference.view(), "the fast engine gives the reference field");
@@ -75,6 +75,7 @@ void Condense(std::string_view slice) {
   Require(
       with_extent.view() == reference.view() && extent_console.bytes() == reference_console.bytes(),
       "the extent hint changes nothing");
+  Require(length == Len(Clip(reference.view())), "the length returned is the text's");
   Require(Len(Clip(fast.field.view())) <= most, "the text never grows");
   Require(AllCondensable(fast.field.view()), "only bytes from 0x20 to 0x7D remain");
 }

@@ -18,7 +18,7 @@ bool IsCondensable(unsigned char byte) {
   return byte >= 0x20 && byte <= 0x7D;
 }
 
-// Returns the length it cleaned: the field holds only blanks from there on.
+// Returns the length of the cleaned text without its trailing blanks.
 std::size_t CleanUp(DescriptionField& line, std::size_t extent) {
   // Taken once: nothing moves in the loop.
   const std::size_t length = Len(Clip(Sub(line.view(), 1, extent)));
@@ -33,10 +33,15 @@ std::size_t CleanUp(DescriptionField& line, std::size_t extent) {
     const std::uint64_t below = (x - 0x20 * kOnes) | (x + (0x80 - 0x7E) * kOnes) | x;
     if ((below & 0x80 * kOnes) != 0) break;
   }
+  bool changed = false;
   for (; i < length; ++i) {
-    if (!IsCondensable(static_cast<unsigned char>(bytes[i]))) bytes[i] = ' ';
+    if (!IsCondensable(static_cast<unsigned char>(bytes[i]))) {
+      bytes[i] = ' ';
+      changed = true;
+    }
   }
-  return length;
+  // Unless a byte turned blank, the text still ends where it ended.
+  return changed ? Len(Clip(Sub(line.view(), 1, length))) : length;
 }
 
 void ApplyRule(const CondenseRule& rule, DescriptionField& line, Console& console) {
@@ -59,10 +64,10 @@ void CondenseDescription(DescriptionField& line, Console& console) {
   CondenseDescription(line, console, DescriptionField::kCapacity);
 }
 
-void CondenseDescription(DescriptionField& line, Console& console, std::size_t extent) {
+std::size_t CondenseDescription(DescriptionField& line, Console& console, std::size_t extent) {
   const std::size_t length = CleanUp(line, extent);
-  if (IsBlank(Sub(line.view(), 1, length))) return;
-  ApplyCondenseRules(line, length, console);
+  if (length == 0) return 0;  // blank: the rules are not applied
+  return ApplyCondenseRules(line, length, console);
 }
 
 void CondenseDescriptionReference(DescriptionField& line, Console& console) {

@@ -337,13 +337,14 @@ bool Apply(std::size_t index, RewriteText& text, Console& console) {
 
 }  // namespace
 
-void ApplyCondenseRules(DescriptionField& line, std::size_t extent, Console& console) {
+std::size_t ApplyCondenseRules(DescriptionField& line, std::size_t extent, Console& console) {
   RewriteText text(line, extent);
   Candidates candidates(text.upper());
   text.set_listener(&candidates);
   for (std::size_t r = candidates.Next(); r < kCondenseRuleCount; r = candidates.Next()) {
     Apply(r, text, console);
   }
+  return text.upper().size();
 }
 
 }  // namespace brevor

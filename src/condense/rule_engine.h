@@ -89,8 +89,8 @@ class RewriteText {
 };
 
 /// Applies every rule of CondenseRules, in order, to a field that is not blank and holds only
-/// blanks from `extent` on.
-void ApplyCondenseRules(DescriptionField& line, std::size_t extent, Console& console);
+/// blanks from `extent` on. Returns the length of the result without its trailing blanks.
+std::size_t ApplyCondenseRules(DescriptionField& line, std::size_t extent, Console& console);
 
 }  // namespace brevor
 

@@ -80,8 +80,7 @@ bool ConvertLine(RunState& run) {
   }
   AssignPadded(run.Line, Sub(run.Line, kSliceStart, kSliceLength));
   if (IsBlank(run.Line)) return true;
-  CondenseDescription(run.Line, run.console, kSliceLength);
-  if (IsBlank(run.Line)) return true;
+  if (CondenseDescription(run.Line, run.console, kSliceLength) == 0) return true;  // blank now
   AssignPadded(run.DescText, run.Line);
   run.Queue.QueueAdd(run.DescText, run.error);
   return !run.error.failed();

@@ -131,9 +131,10 @@ TEST(RuleEngine, CondensesSlicesExactlyAsTheReference) {
     DescriptionField fast = Field(slice);
     DescriptionField reference = Field(slice);
     CapturedConsole fast_console, reference_console;
-    CondenseDescription(fast, fast_console);
+    const std::size_t length = CondenseDescription(fast, fast_console, fast.kCapacity);
     CondenseDescriptionReference(reference, reference_console);
     ASSERT_EQ(fast.view(), reference.view()) << "slice '" << slice << "'";
+    ASSERT_EQ(length, Clip(reference.view()).size()) << "slice '" << slice << "'";
     ASSERT_EQ(fast_console.bytes(), reference_console.bytes()) << "slice '" << slice << "'";
   }
 }
