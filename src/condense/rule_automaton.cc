@@ -33,17 +33,19 @@ const RuleAutomaton& RuleAutomaton::Get() {
 
 RuleAutomaton::RuleAutomaton() {
   constexpr std::size_t kClasses = std::size_t{1} << kClassBits;
-  // Every character of a search text gets its own class; the rest share class 0.
-  std::size_t classes = 1;
+  // Every character of a search text gets its own class; the rest share class 0. The blank,
+  // the period and the letters come first, so that for ordinary text a step reads the first
+  // half of a row: one cache line.
+  std::string characters = " .ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   for (const CondenseRule& rule : CondenseRules) {
-    for (const std::string& form : SearchForms(rule)) {
-      for (const char c : form) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (classes_[byte] != 0) continue;
-        if (classes == kClasses) std::abort();  // the table outgrew the class width
-        classes_[byte] = static_cast<std::uint8_t>(classes++);
-      }
-    }
+    for (const std::string& form : SearchForms(rule)) characters += form;
+  }
+  std::size_t classes = 1;
+  for (const char c : characters) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (classes_[byte] != 0) continue;
+    if (classes == kClasses) std::abort();  // the table outgrew the class width
+    classes_[byte] = static_cast<std::uint8_t>(classes++);
   }
   for (int c = 'a'; c <= 'z'; ++c) classes_[c] = classes_[static_cast<unsigned char>(Folded(c))];
 
@@ -110,12 +112,11 @@ RuleAutomaton::RuleAutomaton() {
       if (completes(node) == last) number[node] = next_number++;
     }
   }
-  next_.resize(go.size() << kClassBits);
+  next_.resize(go.size());
   completed_.resize(go.size() - first_complete_);
   for (std::size_t node = 0; node < go.size(); ++node) {
     for (std::size_t k = 0; k < kClasses; ++k) {
-      next_[std::size_t{number[node]} << kClassBits | k] =
-          number[static_cast<std::size_t>(go[node][k])];
+      next_[number[node]].next[k] = number[static_cast<std::size_t>(go[node][k])];
     }
     if (completes(node)) {
       completed_[number[node] - first_complete_] = {ends[node].rules, ends[node].forms};

@@ -36,8 +36,7 @@ class RuleAutomaton {
   /// The state after the blank that whole words see before the field.
   State start() const { return start_; }
   State Step(State state, char c) const {
-    return next_[static_cast<std::size_t>(state) << kClassBits |
-                 classes_[static_cast<unsigned char>(c)]];
+    return next_[state].next[classes_[static_cast<unsigned char>(c)]];
   }
   /// Whether reaching `state` completes the search text of some rule.
   bool Completes(State state) const { return state >= first_complete_; }
@@ -54,7 +53,10 @@ class RuleAutomaton {
   RuleAutomaton();
 
   std::array<std::uint8_t, 256> classes_{};  // byte to character class, 0 for any other
-  std::vector<State> next_;                  // state << kClassBits | class to state
+  struct alignas(64) Row {
+    std::array<State, std::size_t{1} << kClassBits> next;  // per class
+  };
+  std::vector<Row> next_;  // per state
   struct Ends {
     RuleMask rules;
     FormMask forms;
