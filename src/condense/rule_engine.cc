@@ -44,20 +44,24 @@ std::uint64_t UpperEight(std::uint64_t x) {
   return x ^ (letters >> 2);
 }
 
-void RewriteText::Refresh(std::size_t old_clipped) {
-  const std::size_t clipped = Len(Clip(std::string_view(field_.data(), old_clipped)));
+RewriteText::RewriteText(DescriptionField& field, std::size_t extent)
+    : field_(field), clipped_(Len(Clip(std::string_view(field.data(), extent)))) {}
+
+const std::array<char, RewriteText::kSize>& RewriteText::Upper() const {
+  if (upper_made_) return upper_;
   const char* text = field_.data();
   std::size_t i = 0;
-  for (; i + 8 <= clipped; i += 8) {
+  for (; i + 8 <= clipped_; i += 8) {
     std::uint64_t x;
     std::memcpy(&x, text + i, 8);
     x = UpperEight(x);
     std::memcpy(upper_.data() + i, &x, 8);
   }
-  for (; i < clipped; ++i) upper_[i] = UpperByte(text[i]);
+  for (; i < clipped_; ++i) upper_[i] = UpperByte(text[i]);
   // Beyond the clipped length the copy is blank, like the field.
-  if (old_clipped > clipped) std::memset(upper_.data() + clipped, ' ', old_clipped - clipped);
-  clipped_ = clipped;
+  std::memset(upper_.data() + clipped_, ' ', kSize - clipped_);
+  upper_made_ = true;
+  return upper_;
 }
 
 std::size_t RewriteText::FindWord(std::string_view word, char end, std::size_t from) const {
@@ -71,11 +75,12 @@ std::size_t RewriteText::FindWord(std::string_view word, char end, std::size_t f
   }
   // Past the clipped length there are only blanks, so a word that ends in something else
   // cannot reach beyond it.
-  const std::string_view hay(upper_.data(), word.back() == ' ' ? kSize : clipped_);
+  const std::array<char, kSize>& upper = Upper();
+  const std::string_view hay(upper.data(), word.back() == ' ' ? kSize : clipped_);
   for (std::size_t at = hay.find(word, from); at != std::string_view::npos;
        at = hay.find(word, at + 1)) {
-    const bool before = at == 0 || upper_[at - 1] == ' ';
-    const bool after = at + n == kSize || upper_[at + n] == end;
+    const bool before = at == 0 || upper[at - 1] == ' ';
+    const bool after = at + n == kSize || upper[at + n] == end;
     if (before && after) return at + 1;
   }
   return 0;
@@ -90,20 +95,22 @@ std::size_t RewriteText::FindText(std::string_view text, std::size_t from) const
       return found == ChangeListener::kAbsent || found >= clipped_ ? 0 : found - n + 2;
     }
   }
-  const std::size_t at = upper().find(text, from);
+  const std::size_t at = std::string_view(Upper().data(), clipped_).find(text, from);
   return at == std::string_view::npos ? 0 : at + 1;
 }
 
 std::size_t RewriteText::Cut(std::size_t at, std::string_view replacement, std::size_t skip,
                              std::size_t reach) {
   const std::size_t kept = std::min(replacement.size(), kSize);
-  std::array<char, kSize> replacement_upper;
-  for (std::size_t i = 0; i < kept; ++i) replacement_upper[i] = UpperByte(replacement[i]);
-  // Upper-casing goes byte by byte, so the copy takes the same cut as the field.
   const std::size_t tail_from = std::min(at + skip, clipped_);
   const bool tail = tail_from < clipped_ && at + kept + clipped_ - tail_from <= kSize;
+  if (upper_made_) {
+    // Upper-casing goes byte by byte, so the copy takes the same cut as the field.
+    std::array<char, kSize> replacement_upper{};  // (only the first `kept` are read)
+    for (std::size_t i = 0; i < kept; ++i) replacement_upper[i] = UpperByte(replacement[i]);
+    CutBytes(upper_.data(), at, replacement_upper.data(), kept, skip);
+  }
   const std::size_t first = CutBytes(field_.data(), at, replacement.data(), kept, skip);
-  CutBytes(upper_.data(), at, replacement_upper.data(), kept, skip);
   clipped_ = cut_clipped_;
   if (listener_ != nullptr) {
     // Dropped leading blanks move everything; otherwise the text before the cut stands. The
@@ -113,7 +120,7 @@ std::size_t RewriteText::Cut(std::size_t at, std::string_view replacement, std::
       change.same_from = at + kept - first;
       change.shift = tail_from - change.same_from;
     }
-    listener_->Changed(upper(), change);
+    listener_->Changed(text(), change);
   }
   // Nothing ending before the cut changed, and nothing there matched before it.
   return at > reach + first ? at - reach - first : 0;
@@ -246,12 +253,12 @@ namespace {
 // one that has had its turn.
 class Candidates final : public ChangeListener {
  public:
-  explicit Candidates(std::string_view upper) : automaton_(RuleAutomaton::Get()) {
-    Changed(upper, TextChange{0, RewriteText::kSize, 0});
+  explicit Candidates(std::string_view text) : automaton_(RuleAutomaton::Get()) {
+    Changed(text, TextChange{0, RewriteText::kSize, 0});
   }
 
-  void Changed(std::string_view upper, const TextChange& change) override {
-    const std::size_t size = upper.size();
+  void Changed(std::string_view text, const TextChange& change) override {
+    const std::size_t size = text.size();
     std::size_t from = std::min(change.from, size);
     std::size_t same_from = change.same_from;
     const std::uint64_t old_ends = ends_;
@@ -265,7 +272,7 @@ class Candidates final : public ChangeListener {
     if (positional_) ends_ &= from == 0 ? 0 : ~std::uint64_t{0} >> (64 - from);
     RuleAutomaton::State state = from == 0 ? automaton_.start() : states_[from - 1];
     for (std::size_t i = from; i < size; ++i) {
-      state = automaton_.Step(state, upper[i]);
+      state = automaton_.Step(state, text[i]);
       if (i >= same_from && state == states_[i + change.shift]) {
         // The rest reads as before from the same state: its rules are found already, and
         // only its states and ends move (the blank after the text with them).
@@ -339,12 +346,12 @@ bool Apply(std::size_t index, RewriteText& text, Console& console) {
 
 std::size_t ApplyCondenseRules(DescriptionField& line, std::size_t extent, Console& console) {
   RewriteText text(line, extent);
-  Candidates candidates(text.upper());
+  Candidates candidates(text.text());
   text.set_listener(&candidates);
   for (std::size_t r = candidates.Next(); r < kCondenseRuleCount; r = candidates.Next()) {
     Apply(r, text, console);
   }
-  return text.upper().size();
+  return text.text().size();
 }
 
 }  // namespace brevor

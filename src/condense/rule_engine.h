@@ -1,8 +1,9 @@
 // The rewrite procedures and the rule table, made fast for the per-line path.
 //
-// `RewriteText` keeps the description field together with its upper-cased copy and clipped
-// length, so a search needs no haystack to be built; a change cuts both alike. The
-// procedures behave exactly as RemoveWord, ReplaceWord and ReplaceText, warnings included.
+// `RewriteText` keeps the description field together with its clipped length and, once a
+// search by bytes needs it, its upper-cased copy, so no search needs a haystack built; a change
+// cuts both alike. The procedures behave exactly as RemoveWord, ReplaceWord and ReplaceText,
+// warnings included.
 #ifndef BREVOR_CONDENSE_RULE_ENGINE_H_
 #define BREVOR_CONDENSE_RULE_ENGINE_H_
 
@@ -16,7 +17,7 @@
 
 namespace brevor {
 
-/// What one change did to the upper-cased text, for whoever keeps something per offset of it.
+/// What one change did to the text, for whoever keeps something per offset of it.
 struct TextChange {
   std::size_t from;       // the text before this offset stands as it stood
   std::size_t same_from;  // from here on the text is the old one from same_from + shift on
@@ -29,7 +30,7 @@ class ChangeListener {
   static constexpr std::size_t kAbsent = static_cast<std::size_t>(-2);
 
   virtual ~ChangeListener() = default;
-  virtual void Changed(std::string_view upper, const TextChange& change) = 0;
+  virtual void Changed(std::string_view text, const TextChange& change) = 0;
   /// The offset where search form `form` (of the automaton's numbering) first ends at or
   /// after `min_end` in the text seen with a blank after it, kAbsent, or kCannotTell.
   virtual std::size_t FindEnd(std::size_t form, std::size_t min_end) const = 0;
@@ -40,11 +41,7 @@ class RewriteText {
   static constexpr std::size_t kSize = DescriptionField::kCapacity;
 
   /// `extent`: the field holds only blanks from there on (a hint that saves a scan).
-  explicit RewriteText(DescriptionField& field, std::size_t extent = kSize) : field_(field) {
-    // Refresh writes the copy up to `extent`; past it the copy is blank like the field.
-    std::memset(upper_.data() + extent, ' ', kSize - extent);
-    Refresh(extent);
-  }
+  explicit RewriteText(DescriptionField& field, std::size_t extent = kSize);
 
   static constexpr std::size_t kNoRule = static_cast<std::size_t>(-1);
 
@@ -56,7 +53,8 @@ class RewriteText {
   bool ReplaceText(std::string_view text, std::string_view replacement, Console& console,
                    std::size_t rule = kNoRule);
 
-  std::string_view upper() const { return {upper_.data(), clipped_}; }
+  /// The text without its trailing blanks, in its own case.
+  std::string_view text() const { return {field_.data(), clipped_}; }
   void set_listener(ChangeListener* listener) { listener_ = listener; }
 
  private:
@@ -74,14 +72,15 @@ class RewriteText {
   // The cut on one of the two copies; returns how many leading blanks it dropped.
   std::size_t CutBytes(char* bytes, std::size_t at, const char* replacement, std::size_t kept,
                        std::size_t skip);
-  // Brings the upper-cased copy and the clipped length up to date; the field holds only
-  // blanks from `extent` on.
-  void Refresh(std::size_t extent);
+  // The upper-cased copy, made on first use (a listener that finds search texts by position
+  // needs none); from then on every cut keeps it up to date.
+  const std::array<char, kSize>& Upper() const;
   bool WordPasses(std::string_view word, std::string_view replacement, bool replacing,
                   Console& console);
 
   DescriptionField& field_;
-  std::array<char, kSize> upper_;
+  mutable std::array<char, kSize> upper_;
+  mutable bool upper_made_ = false;
   std::size_t clipped_ = 0;
   std::size_t cut_clipped_ = 0;  // the clipped length after CutBytes
   ChangeListener* listener_ = nullptr;
