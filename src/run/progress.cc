@@ -66,6 +66,22 @@ Figures MeterFigures(std::int64_t done, std::int64_t total) {
   return {static_cast<std::size_t>(kBarScale * done / total), std::to_string(percentage)};
 }
 
+// The first BytesDone after `done` whose meter line may differ from that of `done`: the next
+// step of the bar or the percentage, or the next quotient 100 * done / total that is whole
+// (where the percentage may fall short by one).
+std::int64_t SameMeterUntil(std::int64_t done, std::int64_t total) {
+  if (total <= 0 || total > kExactTotal || done < 0 || done >= total) return done + 1;
+  if (100 * done % total == 0) return done + 1;
+  const std::int64_t percentage = 100 * done / total;
+  constexpr auto kScale = static_cast<std::int64_t>(kBarScale);
+  const std::int64_t bar = kScale * done / total;
+  const std::int64_t next_percentage = ((percentage + 1) * total + 99) / 100;
+  const std::int64_t next_bar = ((bar + 1) * total + kScale - 1) / kScale;
+  const std::int64_t whole_step = total / std::gcd(std::int64_t{100}, total);
+  const std::int64_t next_whole = (done / whole_step + 1) * whole_step;
+  return std::min({next_percentage, next_bar, next_whole});
+}
+
 }  // namespace
 
 std::string MeterLine(std::int64_t done, std::int64_t total) {
@@ -77,25 +93,6 @@ std::string ExactMeterLine(std::int64_t done, std::int64_t total) {
   const Figures figures = RealFigures(done, total);
   return Join(kBarRun.substr(0, figures.bar), " ", figures.percentage, "%\r");
 }
-
-namespace {
-
-// The first BytesDone after `done` whose meter line may differ from that of `done`: the next
-// step of the bar or the percentage, or the next quotient 100 * done / total that is whole
-// (where the percentage may fall short by one).
-std::int64_t SameMeterUntil(std::int64_t done, std::int64_t total) {
-  if (total <= 0 || total > kExactTotal || done < 0 || done >= total) return done + 1;
-  if (100 * done % total == 0) return done + 1;
-  const std::int64_t percentage = 100 * done / total;
-  const std::int64_t bar = static_cast<std::int64_t>(kBarScale) * done / total;
-  const std::int64_t next_percentage = ((percentage + 1) * total + 99) / 100;
-  const std::int64_t next_bar = ((bar + 1) * total + 49) / 50;
-  const std::int64_t whole_step = total / std::gcd(std::int64_t{100}, total);
-  const std::int64_t next_whole = (done / whole_step + 1) * whole_step;
-  return std::min({next_percentage, next_bar, next_whole});
-}
-
-}  // namespace
 
 void ShowProgress(RunState& run) {
   RunState::MeterMemo& memo = run.meter;
