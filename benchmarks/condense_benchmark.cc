@@ -1,6 +1,5 @@
 // Time per description slice of CondenseDescription, and of the reference walk, over the
-// slices of a listing: BREVOR_BENCH_LISTING names it (see benchmarks/README.md), else the
-// example listing.
+// slices of a listing: BREVOR_BENCH_LISTING names it, else the example listing.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,7 +9,8 @@
 #include <vector>
 
 #include "condense/condense.h"
-#include "text/text_ops.h"
+#include "condense/reference/condense_reference.h"
+#include "text/field/text_ops.h"
 
 namespace brevor {
 namespace {

@@ -13,17 +13,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "run/console.h"
+#include "os/memory_file_system.h"
 #include "run/run_state.h"
 #include "run/start_run.h"
 #include "support/require.h"
-#include "text/command_line.h"
-#include "text/number.h"
-#include "text/text_ops.h"
+#include "text/command/command_line.h"
+#include "text/console/console.h"
+#include "text/field/text_ops.h"
+#include "text/number/number.h"
 
 namespace brevor::fuzz {
 namespace {
@@ -118,7 +120,9 @@ void CheckNumber(std::string_view t) {
 
 void CheckStartRun(const CommandLine& line) {
   CapturedConsole console;
-  RunState run(console);
+  MemoryFileSystem files;
+  auto state = std::make_unique<RunState>(console, files);  // the records are large
+  RunState& run = *state;
   const bool go_on = StartRun(run, line);
   const std::string_view usage = "Syntax:  BREVOR input output [linelength]\r\n";
   Require(go_on == !(IsBlank(line.CommandParameter(1)) || IsBlank(line.CommandParameter(2))),
@@ -131,7 +135,7 @@ void CheckStartRun(const CommandLine& line) {
           "shown names keep at most 63 characters");
   Require(run.InputName.view() == Sub(Upper(Clip(line.CommandParameter(1))), 1, 63),
           "the input name is shown upper-cased");
-  const std::int32_t length = run.LineLength;
+  const std::int32_t length = run.entries.LineLength;
   Require(IsBlank(line.CommandParameter(3)) ? length == 255 : length >= 60 && length <= 4000,
           "the line length is 255 or from 60 to 4,000");
 }

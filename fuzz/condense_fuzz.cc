@@ -8,9 +8,10 @@
 #include <string_view>
 
 #include "condense/condense.h"
-#include "run/console.h"
+#include "condense/reference/condense_reference.h"
 #include "support/require.h"
-#include "text/text_ops.h"
+#include "text/console/console.h"
+#include "text/field/text_ops.h"
 
 namespace brevor::fuzz {
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "run/console.h"
+#include "os/memory_file_system.h"
 #include "run/conversion_run.h"
 #include "support/listing_model.h"
 #include "support/require.h"
-#include "support/scratch_file.h"
-#include "text/command_line.h"
+#include "text/command/command_line.h"
+#include "text/console/console.h"
 
 namespace brevor::fuzz {
 namespace {
@@ -71,17 +71,17 @@ bool EndsWithClosingLine(std::string_view console) {
   return place > 1 && percentage <= 100;
 }
 
-void Convert(ScratchFile& input, ScratchFile& output, const std::uint8_t* header,
-             std::string_view listing) {
+void Convert(const std::uint8_t* header, std::string_view listing) {
   const LineLengthChoice choice = ChooseLineLength(header);
-  input.Fill(listing);
-  output.Fill("stale lines of an earlier run\r\n");
-  std::string tail = " " + input.name() + " " + output.name();
+  MemoryFileSystem files;
+  files.SetFile("in.dir", listing);
+  files.SetFile("out.bbs", "stale lines of an earlier run\r\n");
+  std::string tail = " in.dir out.bbs";
   if (!choice.parameter.empty()) tail += " " + choice.parameter;
 
   CapturedConsole console;
-  const int status = RunConversion(CommandLine(tail), console);
-  const std::string written = output.Contents();
+  const int status = RunConversion(CommandLine(tail), console, files);
+  const std::string written = files.Contents("out.bbs");
   const ModelRun expected = ConvertListing(listing, choice.length);
 
   Require(status == expected.status, "the run ends with the status the rules give");
@@ -89,7 +89,8 @@ void Convert(ScratchFile& input, ScratchFile& output, const std::uint8_t* header
   Require(written.empty() || written.ends_with("\r\n"), "the output ends with CR LF");
   Require(LinesFit(written, static_cast<std::size_t>(choice.length)),
           "every output line ends with CR LF and is at most LineLength long");
-  Require(input.Contents() == listing, "the input is left as it was");
+  Require(files.Contents("in.dir") == listing, "the input is left as it was");
+  Require(files.open_handles() == 0, "every file is closed");
   if (status == 0) Require(EndsWithClosingLine(console.bytes()), "the closing line comes last");
 }
 
@@ -98,9 +99,6 @@ void Convert(ScratchFile& input, ScratchFile& output, const std::uint8_t* header
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
-  static brevor::fuzz::ScratchFile input;  // made once: they outlive every input
-  static brevor::fuzz::ScratchFile output;
-  brevor::fuzz::Convert(input, output, data,
-                        std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3));
+  brevor::fuzz::Convert(data, std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3));
   return 0;
 }

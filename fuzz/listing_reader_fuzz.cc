@@ -11,40 +11,37 @@
 #include <string_view>
 #include <vector>
 
+#include "os/memory_file_system.h"
 #include "support/listing_model.h"
 #include "support/require.h"
-#include "support/scratch_file.h"
-#include "text/error_state.h"
-#include "text/os_file.h"
-#include "text/text_file.h"
-#include "text/text_ops.h"
+#include "text/field/text_ops.h"
+#include "text/file/error_state.h"
+#include "text/file/text_file.h"
 
 namespace brevor::fuzz {
 namespace {
-
-constexpr std::uint8_t kSystemMode = kAccessReadWrite | kShareDenyWrite;
 
 std::size_t RecordLength(std::uint8_t settings) {
   const std::size_t choice = settings & 0x3F;
   return choice < 32 ? 255 : choice - 31;
 }
 
-void ReadTheFile(ScratchFile& scratch, std::uint8_t settings, std::string_view bytes) {
+void ReadTheFile(std::uint8_t settings, std::string_view bytes) {
   const std::size_t record_length = RecordLength(settings);
   const bool grows = (settings & 0x80) != 0;
   const std::string_view at_opening = grows ? bytes.substr(0, bytes.size() / 2) : bytes;
-  scratch.Fill(at_opening);
+  MemoryFileSystem fs;
+  fs.SetFile("listing", at_opening);
 
-  FileSystem fs;
   ErrorState error;
   std::string record(record_length, '?');
   TextFile file(fs, record.data(), record_length, /*creatable=*/false);
-  file.SetName(scratch.name());
-  OpenFile(file, kSystemMode, error);
+  file.SetName("listing");
+  OpenFile(file, kReadWriteDenyWrite, error);
   Require(!error.failed(), "the file opens");
   Require(FileBytes(file, error) == static_cast<std::int64_t>(at_opening.size()),
           "FileBytes before the first read is the size");
-  if (grows) scratch.Fill(bytes);
+  if (grows) fs.Append("listing", bytes.substr(at_opening.size()));
 
   const std::vector<ModelLine> expected = ReadLines(at_opening, record_length);
   SetToStart(file, error);
@@ -75,8 +72,7 @@ void ReadTheFile(ScratchFile& scratch, std::uint8_t settings, std::string_view b
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static brevor::fuzz::ScratchFile scratch;  // made once: it outlives every input
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  brevor::fuzz::ReadTheFile(scratch, data[0], bytes);
+  brevor::fuzz::ReadTheFile(data[0], bytes);
   return 0;
 }

@@ -1,9 +1,9 @@
 #include "support/listing_model.h"
 
 #include "condense/condense.h"
-#include "run/console.h"
-#include "text/fields.h"
-#include "text/text_ops.h"
+#include "text/console/console.h"
+#include "text/field/fields.h"
+#include "text/field/text_ops.h"
 
 namespace brevor::fuzz {
 namespace {

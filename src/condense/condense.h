@@ -4,21 +4,17 @@
 
 #include <cstddef>
 
-#include "condense/rewrite.h"
-#include "run/console.h"
+#include "condense/slice/description_field.h"
+#include "text/console/console.h"
 
 namespace brevor {
 
 /// Blanks every byte outside 0x20..0x7D, then, unless that leaves the line blank, applies
-/// every rule of CondenseRules in order, once. The line is rewritten in place.
-void CondenseDescription(DescriptionField& line, Console& console);
-/// The same for a line known to hold only blanks from `extent` on. Returns the length of the
+/// every rule of CondenseRules in order, once. The line is rewritten in place. `extent`: the
+/// line holds only blanks from there on (a hint that saves a scan). Returns the length of the
 /// condensed text without its trailing blanks: 0 when the line is left blank.
-std::size_t CondenseDescription(DescriptionField& line, Console& console, std::size_t extent);
-
-/// The same, walking the table with the straightforward rewrite procedures. It is the
-/// reference the fast rule engine is checked against.
-void CondenseDescriptionReference(DescriptionField& line, Console& console);
+std::size_t CondenseDescription(DescriptionField& line, Console& console,
+                                std::size_t extent = DescriptionField::kCapacity);
 
 }  // namespace brevor
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "text/error_state.h"
-#include "text/fields.h"
+#include "text/field/fields.h"
+#include "text/file/error_state.h"
 
 namespace brevor {
 

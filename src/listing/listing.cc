@@ -6,39 +6,37 @@
 #include <cstring>
 
 #include "condense/condense.h"
-#include "text/text_ops.h"
+#include "text/field/byte_scan.h"
+#include "text/field/text_ops.h"
 
 namespace brevor {
 namespace {
 
+constexpr std::size_t kNameColumns = 12;  // a period here makes an entry line
 constexpr std::size_t kKeptColumns = 33;
 constexpr long kSliceStart = 34;
 constexpr std::size_t kSliceLength = 50;
 constexpr std::size_t kPiece = DescElement::kCapacity;
 
 // An entry is written only when it is pending and at least one piece was queued for it.
-bool EntryPending(RunState& run) {
-  return run.Queue.QueueCount(run.error) != 0 && !IsBlank(Sub(run.LINE, 1, run.LineExtent));
+bool EntryPending(EntryAssembly& entries) {
+  return entries.Queue.QueueCount(entries.error) != 0 &&
+         !IsBlank(Sub(entries.LINE, 1, entries.LineExtent));
 }
 
-// Whether the clipped piece starts with a blank or holds two blanks together. Eight pairs of
-// neighbours at a time; a stray flag (a byte just above a blank pair) only sends the piece
-// the slow way.
+// Whether the clipped piece starts with a blank or holds two blanks together, looked at eight
+// pairs of neighbours at a time: most pieces are tidy already.
 bool NeedsTidying(std::string_view text) {
   if (text.empty()) return false;
   if (text[0] == ' ') return true;
   std::array<char, kPiece + 9> bytes;
   bytes.fill('x');  // no pair of blanks beyond the text
   std::memcpy(bytes.data(), text.data(), text.size());
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
   for (std::size_t i = 0; i + 1 < text.size(); i += 8) {
-    std::uint64_t here;
-    std::uint64_t next;
-    std::memcpy(&here, bytes.data() + i, 8);
-    std::memcpy(&next, bytes.data() + i + 1, 8);
-    // A zero byte where both neighbours are blanks.
-    const std::uint64_t both = (here ^ kOnes * ' ') | (next ^ kOnes * ' ');
-    if (((both - kOnes) & ~both & kOnes * 0x80) != 0) return true;
+    // A zero byte where a byte and its right neighbour are both blanks.
+    const std::uint64_t both = (LoadEight(bytes.data() + i) ^ kEightBlanks) |
+                               (LoadEight(bytes.data() + i + 1) ^ kEightBlanks);
+    if (AnyZeroByte(both)) return true;
   }
   return false;
 }
@@ -61,60 +59,61 @@ std::size_t TidyPiece(DescElement& piece) {
 
 }  // namespace
 
-bool IsEntryLine(const RunState& run) {
-  // InString(".", Sub(Line, 1, 12)) is not 0: a period within the first 12 columns.
-  return std::memchr(run.Line.data(), '.', 12) != nullptr;
+bool IsEntryLine(const DescriptionField& Line) {
+  return std::memchr(Line.data(), '.', kNameColumns) != nullptr;
 }
 
-bool ConvertLine(RunState& run) {
-  if (IsEntryLine(run)) {
-    if (EntryPending(run) && !FlushEntry(run)) return false;
-    // LINE := Line, followed by blanks; only what may not be blank yet is written.
-    constexpr std::size_t kRecord = decltype(run.Line)::kCapacity;
-    std::memcpy(run.LINE.data(), run.Line.data(), kRecord);
-    if (run.LineExtent > kRecord) {
-      std::memset(run.LINE.data() + kRecord, ' ', run.LineExtent - kRecord);
+bool ConvertLine(EntryAssembly& entries, DescriptionField& Line, Console& console) {
+  if (IsEntryLine(Line)) {
+    if (EntryPending(entries) && !FlushEntry(entries)) return false;
+    // The whole line becomes the pending entry; of the rest of LINE only what may not be
+    // blank yet is blanked.
+    constexpr std::size_t kRecord = DescriptionField::kCapacity;
+    std::memcpy(entries.LINE.data(), Line.data(), kRecord);
+    if (entries.LineExtent > kRecord) {
+      std::memset(entries.LINE.data() + kRecord, ' ', entries.LineExtent - kRecord);
     }
-    run.LineExtent = kRecord;
-    run.Queue.QueueClear(run.error);
+    entries.LineExtent = kRecord;
+    entries.Queue.QueueClear(entries.error);
   }
-  AssignPadded(run.Line, Sub(run.Line, kSliceStart, kSliceLength));
-  if (IsBlank(run.Line)) return true;
-  if (CondenseDescription(run.Line, run.console, kSliceLength) == 0) return true;  // blank now
-  AssignPadded(run.DescText, run.Line);
-  run.Queue.QueueAdd(run.DescText, run.error);
-  return !run.error.failed();
+  AssignPadded(Line, Sub(Line, kSliceStart, kSliceLength));
+  if (IsBlank(Line)) return true;
+  if (CondenseDescription(Line, console, kSliceLength) == 0) return true;  // blank now
+  AssignPadded(entries.DescText, Line);
+  entries.Queue.QueueAdd(entries.DescText, entries.error);
+  return !entries.error.failed();
 }
 
-bool FinishListing(RunState& run) {
-  if (EntryPending(run)) return FlushEntry(run);
+bool FinishListing(EntryAssembly& entries) {
+  if (EntryPending(entries)) return FlushEntry(entries);
   return true;
 }
 
-bool FlushEntry(RunState& run) {
-  const std::size_t line_length = static_cast<std::size_t>(run.LineLength);
-  constexpr std::size_t kLine = decltype(run.LINE)::kCapacity;
-  char* const line = run.LINE.data();
+bool FlushEntry(EntryAssembly& entries) {
+  const std::size_t line_length = static_cast<std::size_t>(entries.LineLength);
+  constexpr std::size_t kLine = decltype(entries.LINE)::kCapacity;
+  char* const line = entries.LINE.data();
   // The entry line's own text from column 34 on reaches the output only through its piece.
-  std::size_t& extent = run.LineExtent;  // LINE holds only blanks from here on
+  std::size_t& extent = entries.LineExtent;  // LINE holds only blanks from here on
   if (extent > kKeptColumns) {
     std::memset(line + kKeptColumns, ' ', extent - kKeptColumns);
     extent = kKeptColumns;
   }
-  std::size_t clipped = Len(Clip(Sub(run.LINE, 1, extent)));  // Len(Clip(LINE)), kept up
+  // The length of the joined line without its trailing blanks, kept up with every piece.
+  std::size_t clipped = Len(Clip(Sub(entries.LINE, 1, extent)));
 
-  while (run.Queue.QueueCount(run.error) != 0) {
-    run.Queue.QueueGet(1, run.DescText, run.error);
-    if (run.error.failed()) break;
-    run.Queue.QueueDelete(run.error);
-    if (run.error.failed()) break;
-    const std::size_t piece_size = TidyPiece(run.DescText);
+  while (entries.Queue.QueueCount(entries.error) != 0) {
+    entries.Queue.QueueGet(1, entries.DescText, entries.error);
+    if (entries.error.failed()) break;
+    entries.Queue.QueueDelete(entries.error);
+    if (entries.error.failed()) break;
+    const std::size_t piece_size = TidyPiece(entries.DescText);
 
     // Columns 1 to 33, then the gathered description without its trailing blanks, one blank
     // and the piece, moved left past any leading blanks (for the first piece, the separating
     // blank itself). The gathered text is LINE from column 34 to the clipped length, since no
     // pass leaves the line longer than LineLength; the piece's own trailing blanks are padding.
-    const std::string_view piece(run.DescText.data(), piece_size);
+    const std::string_view piece(entries.DescText.data(), piece_size);
     std::size_t end;
     if (clipped <= kKeptColumns) {
       // Nothing gathered yet: Left drops the separating blank, the piece starts in column 34
@@ -129,7 +128,7 @@ bool FlushEntry(RunState& run) {
       if (end > clipped + 1) std::memcpy(line + clipped + 1, piece.data(), end - clipped - 1);
     } else {
       // Only when column 34 was blank: build the join aside and move it left.
-      const std::string_view gathered = Sub(run.LINE, kSliceStart, clipped - kKeptColumns);
+      const std::string_view gathered = Sub(entries.LINE, kSliceStart, clipped - kKeptColumns);
       std::array<char, kLine + 1 + kPiece> joined;
       std::size_t size = gathered.size();
       std::memcpy(joined.data(), gathered.data(), size);
@@ -155,8 +154,8 @@ bool FlushEntry(RunState& run) {
       break;
     }
   }
-  AddLine(run.output, run.error, extent);
-  return !run.error.failed();
+  AddLine(entries.output, entries.error, extent);
+  return !entries.error.failed();
 }
 
 }  // namespace brevor

@@ -2,22 +2,25 @@
 #ifndef BREVOR_LISTING_LISTING_H_
 #define BREVOR_LISTING_LISTING_H_
 
-#include "run/run_state.h"
+#include "condense/slice/description_field.h"
+#include "listing/entry_assembly.h"
+#include "text/console/console.h"
 
 namespace brevor {
 
-/// True when the file-name area (columns 1 to 12) of Line holds a period.
-bool IsEntryLine(const RunState& run);
+/// True when the file-name area (columns 1 to 12) of the line holds a period.
+bool IsEntryLine(const DescriptionField& Line);
 
-/// Handles one non-blank input line in Line. Returns false, with the error state set, when
-/// writing the pending entry or queueing the line's piece failed.
-bool ConvertLine(RunState& run);
+/// Handles one non-blank input line, which it reuses as the working field of its description
+/// slice. Returns false, with the error state set, when writing the pending entry or queueing
+/// the line's piece failed.
+bool ConvertLine(EntryAssembly& entries, DescriptionField& Line, Console& console);
 
 /// Writes the pending entry at the end of the input. False when the write failed.
-bool FinishListing(RunState& run);
+bool FinishListing(EntryAssembly& entries);
 
 /// Joins the queued pieces onto the pending entry line, cuts it at LineLength and writes it.
-bool FlushEntry(RunState& run);
+bool FlushEntry(EntryAssembly& entries);
 
 }  // namespace brevor
 

@@ -6,12 +6,10 @@
 #include "run/progress.h"
 #include "run/run_state.h"
 #include "run/start_run.h"
-#include "text/text_ops.h"
+#include "text/field/text_ops.h"
 
 namespace brevor {
 namespace {
-
-constexpr std::uint8_t kReadWriteDenyWrite = 0x22;
 
 void TypeOpenError(RunState& run, std::string_view name) {
   TypeText(run.console, Join("Error Opening ", name, " ", run.error.LastErrorText.view(), "\r\n"));
@@ -26,10 +24,11 @@ int EndWithError(RunState& run) {
 
 }  // namespace
 
-int RunConversion(const CommandLine& command_line, Console& console) {
+int RunConversion(const CommandLine& command_line, Console& console, FileSystem& files) {
   // The records are large; keep them off the stack.
-  auto state = std::make_unique<RunState>(console);
+  auto state = std::make_unique<RunState>(console, files);
   RunState& run = *state;
+  TextFile& output = run.entries.output;
 
   if (!StartRun(run, command_line)) return kExitUsage;
 
@@ -42,27 +41,27 @@ int RunConversion(const CommandLine& command_line, Console& console) {
   run.BytesTotal = FileBytes(run.input, run.error);
 
   // Only the open's outcome is examined: a failed create shows through the open after it.
-  run.output.SetName(run.OutputOpenName);
-  CreateFile(run.output, run.error);
-  OpenFile(run.output, kReadWriteDenyWrite, run.error);
+  output.SetName(run.OutputOpenName);
+  CreateFile(output, run.error);
+  OpenFile(output, kReadWriteDenyWrite, run.error);
   if (run.error.failed()) {
     TypeOpenError(run, run.OutputName.view());
     return kExitFailure;
   }
 
-  run.Queue.QueueClear(run.error);
+  run.entries.Queue.QueueClear(run.error);
   SetToStart(run.input, run.error);
   while (true) {
     NextLine(run.input, run.error);
     if (run.error.failed()) break;  // the end of the input and a failed read end alike
     run.BytesDone += FileBytes(run.input, run.error);
-    ShowProgress(run);
+    ShowProgress(run.meter, run.BytesDone, run.BytesTotal, run.console);
     if (IsBlank(run.Line)) continue;
-    if (!ConvertLine(run)) return EndWithError(run);
+    if (!ConvertLine(run.entries, run.Line, run.console)) return EndWithError(run);
   }
 
-  if (!FinishListing(run)) return EndWithError(run);
-  ShowFinalProgress(run);
+  if (!FinishListing(run.entries)) return EndWithError(run);
+  ShowFinalProgress(run.BytesDone, run.BytesTotal, run.console);
   CloseFile(run.input, run.error);
   return kExitSuccess;
 }

@@ -2,8 +2,9 @@
 #ifndef BREVOR_RUN_CONVERSION_RUN_H_
 #define BREVOR_RUN_CONVERSION_RUN_H_
 
-#include "run/console.h"
-#include "text/command_line.h"
+#include "os/file_system.h"
+#include "text/command/command_line.h"
+#include "text/console/console.h"
 
 namespace brevor {
 
@@ -13,8 +14,8 @@ enum ExitStatus : int {
   kExitUsage = 2,
 };
 
-/// Runs one conversion and returns the process's exit status.
-int RunConversion(const CommandLine& command_line, Console& console);
+/// Runs one conversion on the files of `files` and returns the process's exit status.
+int RunConversion(const CommandLine& command_line, Console& console, FileSystem& files);
 
 }  // namespace brevor
 

@@ -1,11 +1,33 @@
-#include "run/console.h"
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "os/process.h"
+#include "os/standard_output.h"
+#include "os/system_file_system.h"
 #include "run/conversion_run.h"
-#include "run/platform.h"
+#include "run/stdout_console.h"
+#include "text/command/command_line.h"
+#include "text/command/command_tail.h"
+
+namespace {
+
+// The tail as the user typed it after the program name.
+std::string CommandTail(const brevor::ProcessCommandLine& process) {
+  if (process.as_typed) return std::string(brevor::TailAfterProgramName(process.typed));
+  // The shell has already cut the words; quote them again so the tail cuts back to them.
+  const std::vector<std::string_view> words(process.words.begin(), process.words.end());
+  return brevor::CommandTailFromArguments(words);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  brevor::StdoutConsole console(brevor::PrepareConsole());
-  const brevor::CommandLine command_line(brevor::ProcessCommandTail(argc, argv));
-  const int status = brevor::RunConversion(command_line, console);
+  brevor::PrepareProcess();
+  brevor::StdoutConsole console(brevor::InspectStandardOutput());
+  const brevor::CommandLine command_line(CommandTail(brevor::ReadProcessCommandLine(argc, argv)));
+  brevor::SystemFileSystem files;
+  const int status = brevor::RunConversion(command_line, console, files);
   console.Finish();
   return status;
 }

@@ -6,8 +6,9 @@
 #include <numeric>
 #include <string>
 
-#include "text/number.h"
-#include "text/text_ops.h"
+#include "run/progress_reference.h"
+#include "text/field/text_ops.h"
+#include "text/number/number.h"
 
 namespace brevor {
 namespace {
@@ -94,13 +95,13 @@ std::string ExactMeterLine(std::int64_t done, std::int64_t total) {
   return Join(kBarRun.substr(0, figures.bar), " ", figures.percentage, "%\r");
 }
 
-void ShowProgress(RunState& run) {
-  RunState::MeterMemo& memo = run.meter;
-  const std::int64_t done = run.BytesDone;
-  if (memo.total != run.BytesTotal || done < memo.from || done >= memo.until) {
-    // Built in the run state: this runs once for every input line.
-    const Figures figures = MeterFigures(done, run.BytesTotal);
-    const std::string_view bar = run.console.ShadeInUtf8()
+void ShowProgress(MeterMemo& memo, std::int64_t BytesDone, std::int64_t BytesTotal,
+                  Console& console) {
+  const std::int64_t done = BytesDone;
+  if (memo.total != BytesTotal || done < memo.from || done >= memo.until) {
+    // Built in the memo: this runs once for every input line.
+    const Figures figures = MeterFigures(done, BytesTotal);
+    const std::string_view bar = console.ShadeInUtf8()
                                      ? kUtf8BarRun.substr(0, kUtf8Shade.size() * figures.bar)
                                      : kBarRun.substr(0, figures.bar);
     std::size_t size = 0;
@@ -111,17 +112,17 @@ void ShowProgress(RunState& run) {
       std::memcpy(memo.bytes.data() + size, part.data(), kept);
       size += kept;
     }
-    memo.total = run.BytesTotal;
+    memo.total = BytesTotal;
     memo.from = done;
-    memo.until = SameMeterUntil(done, run.BytesTotal);
+    memo.until = SameMeterUntil(done, BytesTotal);
     memo.size = size;
   }
-  TypeText(run.console, std::string_view(memo.bytes.data(), memo.size));
+  TypeText(console, std::string_view(memo.bytes.data(), memo.size));
 }
 
-void ShowFinalProgress(RunState& run) {
-  TypeText(run.console,
-           Join(MeterFigures(run.BytesDone, run.BytesTotal).percentage, "%", kClosingBlanks, "\r"));
+void ShowFinalProgress(std::int64_t BytesDone, std::int64_t BytesTotal, Console& console) {
+  TypeText(console,
+           Join(MeterFigures(BytesDone, BytesTotal).percentage, "%", kClosingBlanks, "\r"));
 }
 
 }  // namespace brevor

@@ -1,7 +1,7 @@
 #include "run/start_run.h"
 
-#include "text/number.h"
-#include "text/text_ops.h"
+#include "text/field/text_ops.h"
+#include "text/number/number.h"
 
 namespace brevor {
 namespace {
@@ -40,7 +40,7 @@ bool StartRun(RunState& run, const CommandLine& command_line) {
   }
   TypeText(run.console,
            Join("Converting ", run.InputName.view(), " to ", run.OutputName.view(), ".\r\n"));
-  run.LineLength = LineLengthFrom(command_line.CommandParameter(3));
+  run.entries.LineLength = LineLengthFrom(command_line.CommandParameter(3));
   return true;
 }
 

@@ -3,7 +3,7 @@
 #define BREVOR_RUN_START_RUN_H_
 
 #include "run/run_state.h"
-#include "text/command_line.h"
+#include "text/command/command_line.h"
 
 namespace brevor {
 

@@ -4,11 +4,14 @@
 
 #include <string>
 
-#include "condense/field_test_util.h"
-#include "run/console.h"
+#include "support/field.h"
+#include "text/console/console.h"
 
 namespace brevor {
 namespace {
+
+using testing::HoldsText;
+using testing::MakeField;
 
 using namespace std::string_literals;
 

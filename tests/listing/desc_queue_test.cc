@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "text/text_ops.h"
+#include "text/field/text_ops.h"
 
 namespace brevor {
 namespace {

@@ -1,11 +1,12 @@
-// The built program, run on small listings, against golden files: the whole output file, the
-// whole standard output (meter bytes included) and the exit status.
+// Whole runs against the golden files of tests/data/e2e (support/golden.h): the whole output
+// file, the whole standard output (meter bytes included) and the exit status. The built program
+// runs them as a user would; RunConversion runs them again in this process on files in memory.
 //
-// Each case lives in tests/data/e2e/NAME: input.dir (copied into a fresh directory as the
-// program's input), expected.stdout, expected.status, and expected.out when the run leaves an
-// output file. BREVOR_UPDATE_GOLDEN=1 rewrites the expected files from the program's results;
-// review every change before committing it. BREVOR_TEST_PROGRAM names another program to run in
-// place of the built one, such as the Windows build under Wine (.ci/steps/40-windows.sh).
+// BREVOR_UPDATE_GOLDEN=1 rewrites the expected files from the program's results; review every
+// change before committing it. BREVOR_TEST_PROGRAM names another program to run in place of the
+// built one, such as the Windows build under Wine (.ci/steps/40-windows.sh).
+#include "run/conversion_run.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -14,66 +15,40 @@
 #include <string>
 #include <vector>
 
+#include "os/error_code.h"
+#include "os/memory_file_system.h"
+#include "support/files.h"
+#include "support/golden.h"
 #include "support/process.h"
+#include "text/command/command_line.h"
 
 namespace brevor {
 namespace {
 
 using testing::FileExists;
+using testing::GoldenCase;
 using testing::ReadFileBytes;
-using testing::RunProgram;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-struct GoldenCase {
-  const char* name;
-  const char* data;  // folder of input.dir, when it is not the case's own
-  std::vector<std::string> arguments;
-  const char* output;  // the file the run writes, relative to its directory
-};
-
-const GoldenCase kCases[] = {
-    {"sortit", nullptr, {"input.dir", "files.bbs", "80"}, "files.bbs"},
-    {"sortit_default_length", "sortit", {"input.dir", "files.bbs"}, "files.bbs"},
-    {"header", nullptr, {"input.dir", "files.bbs"}, "files.bbs"},
-    {"nothing", nullptr, {"input.dir", "files.bbs"}, "files.bbs"},
-    {"cut60", nullptr, {"input.dir", "files.bbs", "60"}, "files.bbs"},
-    {"cut4000", nullptr, {"input.dir", "files.bbs", "4000"}, "files.bbs"},
-    {"last_no_crlf", nullptr, {"input.dir", "files.bbs"}, "files.bbs"},
-    {"empty", nullptr, {"input.dir", "files.bbs"}, "files.bbs"},
-    {"blank_lines", nullptr, {"input.dir", "files.bbs"}, "files.bbs"},
-    {"squeeze", nullptr, {"input.dir", "files.bbs"}, "files.bbs"},
-    // Names are shown upper-cased but opened as typed; a comma separates parameters.
-    {"lower_case_names", "sortit", {"input.dir,Files.Bbs", "70"}, "Files.Bbs"},
-    {"usage_none", nullptr, {}, nullptr},
-    {"usage_one", nullptr, {"input.dir"}, nullptr},
-    {"input_missing", nullptr, {"nosuch.dir", "files.bbs"}, "files.bbs"},
-    {"input_path_missing", nullptr, {"nodir/nosuch.dir", "files.bbs"}, "files.bbs"},
-    {"input_is_directory", nullptr, {".", "files.bbs"}, "files.bbs"},
-    {"output_path_missing", "sortit", {"input.dir", "nodir/files.bbs"}, "nodir/files.bbs"},
-    {"output_is_input", "sortit", {"input.dir", "input.dir"}, "input.dir"},
-    {"output_full", "sortit", {"input.dir", "/dev/full"}, nullptr},
-};
-
-std::string Folder(const std::string& name) {
-  return std::string(BREVOR_TEST_DATA) + "/e2e/" + name;
+std::string CaseName(const ::testing::TestParamInfo<GoldenCase>& info) {
+  return info.param.name;
 }
 
 class GoldenTest : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenTest, MatchesTheGoldenFiles) {
   const GoldenCase& c = GetParam();
-  const std::string folder = Folder(c.name);
-  const std::string input = Folder(c.data != nullptr ? c.data : c.name) + "/input.dir";
+  const testing::GoldenFiles golden = LoadGolden(c);
   TempDir dir;
-  if (FileExists(input)) WriteFileBytes(dir.File("input.dir"), ReadFileBytes(input));
+  if (golden.input) WriteFileBytes(dir.File("input.dir"), *golden.input);
 
-  const testing::ProcessResult result =
-      RunProgram(testing::ProgramUnderTest(), c.arguments, dir.path());
+  const testing::ProcessResult result = testing::RunProgram(c.arguments, dir.path());
   const bool wrote = c.output != nullptr && FileExists(dir.File(c.output));
   const std::string out = wrote ? ReadFileBytes(dir.File(c.output)) : "";
 
   if (std::getenv("BREVOR_UPDATE_GOLDEN") != nullptr) {
+    const std::string folder = testing::GoldenFolder(c.name);
     ::mkdir(folder.c_str(), 0755);
     WriteFileBytes(folder + "/expected.stdout", result.stdout_bytes);
     WriteFileBytes(folder + "/expected.status", std::to_string(result.status) + "\n");
@@ -81,23 +56,50 @@ TEST_P(GoldenTest, MatchesTheGoldenFiles) {
     GTEST_SKIP() << "golden files written";
   }
 
-  EXPECT_EQ(result.stdout_bytes, ReadFileBytes(folder + "/expected.stdout"));
-  EXPECT_EQ(std::to_string(result.status) + "\n", ReadFileBytes(folder + "/expected.status"));
-  const bool expect_output = FileExists(folder + "/expected.out");
-  ASSERT_EQ(wrote, expect_output) << "output file " << (wrote ? "written" : "missing");
-  if (expect_output) {
-    EXPECT_EQ(out, ReadFileBytes(folder + "/expected.out"));
+  EXPECT_EQ(result.stdout_bytes, golden.stdout_bytes);
+  EXPECT_EQ(result.status, golden.status);
+  ASSERT_EQ(wrote, golden.out.has_value()) << "output file " << (wrote ? "written" : "missing");
+  if (golden.out) {
+    EXPECT_EQ(out, *golden.out);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Listings, GoldenTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Listings, GoldenTest, ::testing::ValuesIn(testing::GoldenCases()),
+                         CaseName);
 
-}  // namespace
-}  // namespace brevor
+// The same runs on files in memory, with what the disk gave the cases made there: "." is a
+// directory, "nodir" is missing, and /dev/full takes no byte.
+class GoldenInMemoryTest : public ::testing::TestWithParam<GoldenCase> {};
 
-namespace brevor {
-namespace {
+TEST_P(GoldenInMemoryTest, MatchesTheGoldenFiles) {
+  const GoldenCase& c = GetParam();
+  const testing::GoldenFiles golden = LoadGolden(c);
+  MemoryFileSystem files;
+  if (golden.input) files.SetFile("input.dir", *golden.input);
+  files.MakeDirectory(".");
+  if (std::string_view(c.name) == "output_full") {
+    files.MakeDirectory("/dev");
+    files.SetFile("/dev/full", "");
+    files.Fail(MemoryFileSystem::Call::kWrite, kAccessDenied);
+  }
+
+  const std::vector<std::string_view> arguments(c.arguments.begin(), c.arguments.end());
+  CapturedConsole console;
+  const int status =
+      RunConversion(CommandLine(CommandTailFromArguments(arguments)), console, files);
+  EXPECT_EQ(console.bytes(), golden.stdout_bytes);
+  EXPECT_EQ(status, golden.status);
+  const bool wrote =
+      c.output != nullptr && std::string_view(c.output) != "/dev/full" && files.Exists(c.output);
+  ASSERT_EQ(wrote, golden.out.has_value()) << "output file " << (wrote ? "written" : "missing");
+  if (golden.out) {
+    EXPECT_EQ(files.Contents(c.output), *golden.out);
+  }
+  EXPECT_EQ(files.open_handles(), 0u) << "a file was left open";
+}
+
+INSTANTIATE_TEST_SUITE_P(Listings, GoldenInMemoryTest, ::testing::ValuesIn(testing::GoldenCases()),
+                         CaseName);
 
 // More pieces than the description queue holds: the run ends with the error text over the
 // meter, and the entries written before stay in the file.
@@ -108,8 +110,7 @@ TEST(ConversionRun, QueueOverflowEndsTheRunKeepingEarlierEntries) {
   for (int i = 0; i < 70000; ++i) listing += std::string(31, ' ') + "| more\r\n";
   WriteFileBytes(dir.File("input.dir"), listing);
 
-  const testing::ProcessResult result =
-      RunProgram(testing::ProgramUnderTest(), {"input.dir", "files.bbs"}, dir.path());
+  const testing::ProcessResult result = testing::RunProgram({"input.dir", "files.bbs"}, dir.path());
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")),
             "KEPT.ZIP            1  01-01-95  Written before overflow\r\n");

@@ -4,26 +4,24 @@
 // line it added in the output file and the input listing as it was.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/magic.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
+#include "support/files.h"
 #include "support/process.h"
+#include "text/field/text_ops.h"
 
 namespace brevor {
 namespace {
@@ -267,13 +265,6 @@ TEST(RunFault, ConsoleReaderGoneOrConsoleClosedTheRunStillConvertsEverything) {
 }
 
 // ---- Files that may not be opened ----------------------------------------------------------
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 // What a path holds afterwards, as a file's bytes; "(none)" when there is nothing there and
 // "(directory)" for a directory.
@@ -519,35 +510,14 @@ std::string MeterLine(std::uint64_t done, std::uint64_t total) {
   return std::string(bar, '\xb1') + " " + std::to_string(percentage) + "%\r";
 }
 
-// A fresh directory in memory, removed with what it holds; empty path when there is none.
-class MemoryDir {
- public:
-  MemoryDir() {
-    struct statfs st;
-    char name[] = "/dev/shm/brevor-faults-XXXXXX";
-    if (::statfs("/dev/shm", &st) == 0 && st.f_type == TMPFS_MAGIC && ::mkdtemp(name) != nullptr) {
-      path_ = name;
-    }
-  }
-  ~MemoryDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  MemoryDir(const MemoryDir&) = delete;
-  MemoryDir& operator=(const MemoryDir&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // Sizes and counters past 32 bits: an entry whose line runs over a hole of more than 4 GiB,
 // with entries before and after it. Every meter line shows its share of the whole size, and
 // every entry is written. The listing is sparse and in memory, so it takes no room and reads
 // fast; on a disk the hole would be read through the page cache.
 TEST(RunFault, AListingBeyondFourGibibytesMetersEveryLine) {
-  const MemoryDir dir;
-  if (dir.path().empty()) GTEST_SKIP() << "no file system in memory for a sparse listing";
+  const std::string base = testing::MemoryBackedBase();
+  if (base.empty()) GTEST_SKIP() << "no file system in memory for a sparse listing";
+  const TempDir dir(base);
   constexpr std::uint64_t kHole = (std::uint64_t{1} << 32) + 4321;
   std::vector<std::string> lines;  // every line as read, its line end included
   for (int i = 0; i < 3; ++i) {

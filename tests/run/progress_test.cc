@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "run/progress_reference.h"
 #include "support/shade.h"
 
 namespace brevor {
@@ -18,13 +18,11 @@ std::string Bar(std::size_t n) {
 
 std::string Meter(std::int64_t done, std::int64_t total, bool final, bool shade_in_utf8 = false) {
   CapturedConsole console(shade_in_utf8);
-  auto run = std::make_unique<RunState>(console);
-  run->BytesDone = done;
-  run->BytesTotal = total;
   if (final) {
-    ShowFinalProgress(*run);
+    ShowFinalProgress(done, total, console);
   } else {
-    ShowProgress(*run);
+    MeterMemo memo;
+    ShowProgress(memo, done, total, console);
   }
   return console.bytes();
 }
@@ -107,13 +105,11 @@ TEST(Progress, RepeatedMeterLinesStayExact) {
   for (const std::int64_t total :
        {1, 2, 3, 7, 50, 99, 100, 101, 199, 200, 250, 1000, 4096, 12345, 70001}) {
     CapturedConsole console;
-    auto run = std::make_unique<RunState>(console);
-    run->BytesTotal = total;
+    MeterMemo memo;
     std::int64_t done = 0;
     while (done <= total) {
-      run->BytesDone = done;
       const std::size_t before = console.bytes().size();
-      ShowProgress(*run);
+      ShowProgress(memo, done, total, console);
       ASSERT_EQ(console.bytes().substr(before), MeterLine(done, total)) << done << " of " << total;
       // Small listings step by single bytes, larger ones by line-sized steps.
       done += total < 5000 ? 1 : 1 + static_cast<std::int64_t>(random() % 90);

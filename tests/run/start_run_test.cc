@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "os/memory_file_system.h"
+#include "run/run_state.h"
+
 namespace brevor {
 namespace {
 
@@ -15,7 +18,8 @@ constexpr std::string_view kUsage =
 
 struct Started {
   CapturedConsole console;
-  std::unique_ptr<RunState> run = std::make_unique<RunState>(console);
+  MemoryFileSystem files;
+  std::unique_ptr<RunState> run = std::make_unique<RunState>(console, files);
   bool go_on = false;
 };
 
@@ -91,15 +95,15 @@ TEST(StartRun, LineLength) {
     const std::string tail =
         c.parameter == "\"\"" ? " in out \"\"" : " in out " + std::string(c.parameter);
     const auto s = Start(tail);
-    EXPECT_EQ(s->run->LineLength, c.want) << "parameter '" << c.parameter << "'";
+    EXPECT_EQ(s->run->entries.LineLength, c.want) << "parameter '" << c.parameter << "'";
   }
 }
 
 TEST(StartRun, LineLengthNumberStartingAfterColumn40) {
   const auto s = Start(" in out \"" + std::string(39, ' ') + "99\"");
-  EXPECT_EQ(s->run->LineLength, 80);  // only "9" is seen
+  EXPECT_EQ(s->run->entries.LineLength, 80);  // only "9" is seen
   const auto tab = Start(" in out \"\t100\"");
-  EXPECT_EQ(tab->run->LineLength, 100);
+  EXPECT_EQ(tab->run->entries.LineLength, 100);
 }
 
 }  // namespace

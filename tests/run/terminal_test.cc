@@ -7,22 +7,21 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 #include <pty.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+#include "support/golden.h"
 #include "support/process.h"
 #include "support/shade.h"
 
 namespace brevor {
 namespace {
 
-using testing::FileExists;
 using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
@@ -57,22 +56,6 @@ struct Captured {
   std::string bytes;
 };
 
-// Everything until the writing side is gone: end of file on a pipe, EIO on a terminal's master.
-std::string Drain(int fd) {
-  std::string bytes;
-  char buffer[4096];
-  while (true) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      bytes.append(buffer, static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return bytes;
-    }
-  }
-}
-
 // Runs the program with exactly `environment` (beside PATH) and its standard output on `sink`.
 Captured RunBrevor(Sink sink, const std::vector<std::string>& environment,
                    const std::vector<std::string>& arguments, const std::string& directory) {
@@ -103,63 +86,40 @@ Captured RunBrevor(Sink sink, const std::vector<std::string>& environment,
       break;
     }
   }
-
-  std::vector<std::string> strings = {BREVOR_BINARY};
-  strings.insert(strings.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& s : strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env_strings = {"PATH=/usr/bin:/bin"};
-  env_strings.insert(env_strings.end(), environment.begin(), environment.end());
-  std::vector<char*> envp;
-  for (std::string& s : env_strings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null_in = ::open("/dev/null", O_RDONLY);
-    ::dup2(null_in, STDIN_FILENO);
-    ::dup2(write_fd, STDOUT_FILENO);
-    if (read_fd >= 0) ::close(read_fd);
-    ::close(write_fd);
-    if (::chdir(directory.c_str()) != 0) ::_exit(127);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
+  // The program gets the writing side as its standard output and nothing else of ours.
+  for (const int fd : {read_fd, write_fd}) {
+    if (fd >= 0) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   }
+
+  testing::Launch launch{arguments, directory, write_fd};
+  launch.environment = std::vector<std::string>{"PATH=/usr/bin:/bin"};
+  launch.environment->insert(launch.environment->end(), environment.begin(), environment.end());
+  const pid_t pid = testing::StartProgram(launch);
   if (read_fd >= 0) {
     ::close(write_fd);  // the child's copy is then the only writer left
-    result.bytes = Drain(read_fd);
+    result.bytes = testing::ReadToEnd(read_fd);
     ::close(read_fd);
   }
-  int wait_status = 0;
-  ::waitpid(pid, &wait_status, 0);
-  if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+  result.status = testing::WaitForExit(pid);
   if (read_fd < 0) {
     ::lseek(write_fd, 0, SEEK_SET);
-    result.bytes = Drain(write_fd);
+    result.bytes = testing::ReadToEnd(write_fd);
     ::close(write_fd);
   }
   return result;
 }
 
-// One golden case of tests/data/e2e: its expected files and a directory holding its input.
+// One golden case: its expected files and a directory holding its input.
 struct Golden {
-  explicit Golden(const std::string& name, const std::string& data = "") {
-    const std::string folder = std::string(BREVOR_TEST_DATA) + "/e2e/" + name;
-    const std::string input =
-        std::string(BREVOR_TEST_DATA) + "/e2e/" + (data.empty() ? name : data) + "/input.dir";
-    if (FileExists(input)) WriteFileBytes(dir.File("input.dir"), ReadFileBytes(input));
-    stdout_bytes = ReadFileBytes(folder + "/expected.stdout");
-    status = std::stoi(ReadFileBytes(folder + "/expected.status"));
-    if (FileExists(folder + "/expected.out")) out = ReadFileBytes(folder + "/expected.out");
+  explicit Golden(std::string_view name)
+      : arguments(testing::GoldenCaseNamed(name).arguments),
+        files(LoadGolden(testing::GoldenCaseNamed(name))) {
+    if (files.input) WriteFileBytes(dir.File("input.dir"), *files.input);
   }
+  std::vector<std::string> arguments;
+  testing::GoldenFiles files;
   TempDir dir;
-  std::string stdout_bytes;
-  int status = -1;
-  std::string out;
 };
-
-const std::vector<std::string> kSortitArguments = {"input.dir", "files.bbs", "80"};
 
 // Only the character-type category of the user's locale decides, with its usual precedence.
 TEST(TerminalRun, ShadeFollowsTheCharacterTypeLocale) {
@@ -184,14 +144,15 @@ TEST(TerminalRun, ShadeFollowsTheCharacterTypeLocale) {
     for (const std::string& e : c.environment) label += e + " ";
     SCOPED_TRACE(label);
     Golden golden("sortit");
-    ASSERT_NE(golden.stdout_bytes.find('\xB1'), std::string::npos);
+    ASSERT_NE(golden.files.stdout_bytes.find('\xB1'), std::string::npos);
 
     const Captured run =
-        RunBrevor(Sink::kTerminal, c.environment, kSortitArguments, golden.dir.path());
-    const std::string shaded = c.utf8 ? WithUtf8Shade(golden.stdout_bytes) : golden.stdout_bytes;
+        RunBrevor(Sink::kTerminal, c.environment, golden.arguments, golden.dir.path());
+    const std::string shaded =
+        c.utf8 ? WithUtf8Shade(golden.files.stdout_bytes) : golden.files.stdout_bytes;
     EXPECT_EQ(run.bytes, shaded + "\n");
-    EXPECT_EQ(run.status, golden.status);
-    EXPECT_EQ(ReadFileBytes(golden.dir.File("files.bbs")), golden.out);
+    EXPECT_EQ(run.status, golden.files.status);
+    EXPECT_EQ(ReadFileBytes(golden.dir.File("files.bbs")), golden.files.out.value_or(""));
   }
 }
 
@@ -201,49 +162,36 @@ TEST(TerminalRun, LineFeedOnlyAfterAnOpenMeterLine) {
   ASSERT_TRUE(HaveUtf8Locale()) << kUtf8Locale << " is not available";
   struct Case {
     const char* name;
-    const char* data;
-    std::vector<std::string> arguments;
     bool line_feed;
   };
   const Case cases[] = {
-      {"sortit", "", kSortitArguments, true},
-      {"empty", "", {"input.dir", "files.bbs"}, true},  // the closing line alone
-      {"usage_none", "", {}, false},
-      {"input_missing", "", {"nosuch.dir", "files.bbs"}, false},
-      {"output_full", "sortit", {"input.dir", "/dev/full"}, false},  // error over the meter
+      {"sortit", true},       {"empty", true},  // the closing line alone
+      {"usage_none", false},  {"input_missing", false},
+      {"output_full", false},  // the error over the meter
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Golden golden(c.name, c.data);
+    Golden golden(c.name);
     const Captured run =
-        RunBrevor(Sink::kTerminal, {"LANG=C.UTF-8"}, c.arguments, golden.dir.path());
-    EXPECT_EQ(run.bytes, WithUtf8Shade(golden.stdout_bytes) + (c.line_feed ? "\n" : ""));
-    EXPECT_EQ(run.status, golden.status);
+        RunBrevor(Sink::kTerminal, {"LANG=C.UTF-8"}, golden.arguments, golden.dir.path());
+    EXPECT_EQ(run.bytes, WithUtf8Shade(golden.files.stdout_bytes) + (c.line_feed ? "\n" : ""));
+    EXPECT_EQ(run.status, golden.files.status);
   }
 }
 
 // Files and pipes keep every byte of the golden output, whatever the locale says.
 TEST(RedirectedRun, KeepsTheGoldenBytesUnderAUtf8Locale) {
   ASSERT_TRUE(HaveUtf8Locale()) << kUtf8Locale << " is not available";
-  struct Case {
-    const char* name;
-    const char* data;
-    std::vector<std::string> arguments;
-  };
-  const Case cases[] = {
-      {"sortit", "", kSortitArguments},
-      {"output_full", "sortit", {"input.dir", "/dev/full"}},
-  };
   for (const Sink sink : {Sink::kFile, Sink::kPipe}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + " into a " + SinkName(sink));
-      Golden golden(c.name, c.data);
+    for (const char* name : {"sortit", "output_full"}) {
+      SCOPED_TRACE(std::string(name) + " into a " + SinkName(sink));
+      Golden golden(name);
       const Captured run =
-          RunBrevor(sink, {"LC_ALL=C.UTF-8", "LANG=C.UTF-8"}, c.arguments, golden.dir.path());
-      EXPECT_EQ(run.bytes, golden.stdout_bytes);
-      EXPECT_EQ(run.status, golden.status);
-      if (!golden.out.empty()) {
-        EXPECT_EQ(ReadFileBytes(golden.dir.File("files.bbs")), golden.out);
+          RunBrevor(sink, {"LC_ALL=C.UTF-8", "LANG=C.UTF-8"}, golden.arguments, golden.dir.path());
+      EXPECT_EQ(run.bytes, golden.files.stdout_bytes);
+      EXPECT_EQ(run.status, golden.files.status);
+      if (golden.files.out) {
+        EXPECT_EQ(ReadFileBytes(golden.dir.File("files.bbs")), *golden.files.out);
       }
     }
   }

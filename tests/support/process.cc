@@ -1,28 +1,75 @@
 #include "support/process.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/stat.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
-
-#include "support/child_process.h"
 
 namespace brevor::testing {
 
-ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& directory) {
-  Launch launch;
-  launch.arguments = arguments;
-  launch.directory = directory;
-  launch.program = program;
-  return RunProgram(launch);
+std::string ProgramUnderTest() {
+  const char* program = std::getenv("BREVOR_TEST_PROGRAM");
+  if (program == nullptr || *program == '\0') return BREVOR_BINARY;
+  // The program is started in the test's directory.
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(program, ignored);
+  return absolute.empty() ? std::string(program) : absolute.string();
+}
+
+pid_t StartProgram(const Launch& launch) {
+  const std::string program = launch.program.empty() ? ProgramUnderTest() : launch.program;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : launch.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  if (launch.environment) {
+    for (const std::string& e : *launch.environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+  }
+
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  // The child: only async-signal-safe calls from here on.
+  const int null_in = ::open("/dev/null", O_RDONLY);
+  if (null_in < 0 || ::dup2(null_in, STDIN_FILENO) < 0) ::_exit(127);
+  if (launch.stdout_fd >= 0) {
+    if (::dup2(launch.stdout_fd, STDOUT_FILENO) < 0) ::_exit(127);
+  } else {
+    ::close(STDOUT_FILENO);
+  }
+  if (null_in != STDIN_FILENO) ::close(null_in);
+  if (launch.file_size_limit >= 0) {
+    const rlim_t bytes = static_cast<rlim_t>(launch.file_size_limit);
+    const rlimit limit = {bytes, bytes};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+  }
+  if (launch.unprivileged && !DropPrivileges()) ::_exit(kCannotDropPrivileges);
+  if (::chdir(launch.directory.c_str()) != 0) ::_exit(127);
+  if (launch.environment) {
+    ::execve(program.c_str(), argv.data(), envp.data());
+  } else {
+    ::execv(program.c_str(), argv.data());
+  }
+  ::_exit(127);
+}
+
+int WaitForExit(pid_t pid) {
+  if (pid < 0) return -1;
+  int status = 0;
+  pid_t done;
+  do {
+    done = ::waitpid(pid, &status, 0);
+  } while (done < 0 && errno == EINTR);
+  if (done != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 ProcessResult RunProgram(Launch launch) {
@@ -33,54 +80,75 @@ ProcessResult RunProgram(Launch launch) {
   ::unlink(capture_name);
   launch.stdout_fd = capture;
   result.status = WaitForExit(StartProgram(launch));
-
   ::lseek(capture, 0, SEEK_SET);
-  char buffer[65536];
-  ssize_t n;
-  while ((n = ::read(capture, buffer, sizeof buffer)) > 0) {
-    result.stdout_bytes.append(buffer, static_cast<std::size_t>(n));
-  }
+  result.stdout_bytes = ReadToEnd(capture);
   ::close(capture);
   return result;
 }
 
-std::string ProgramUnderTest() {
-  const char* program = std::getenv("BREVOR_TEST_PROGRAM");
-  if (program == nullptr || *program == '\0') return BREVOR_BINARY;
-  // RunProgram changes into the test's directory before it starts the program.
-  std::error_code ignored;
-  const std::filesystem::path absolute = std::filesystem::absolute(program, ignored);
-  return absolute.empty() ? std::string(program) : absolute.string();
+ProcessResult RunProgram(const std::vector<std::string>& arguments, const std::string& directory) {
+  Launch launch;
+  launch.arguments = arguments;
+  launch.directory = directory;
+  return RunProgram(launch);
 }
 
-TempDir::TempDir() {
-  char name[] = "/tmp/brevor-test-XXXXXX";
-  if (::mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = name;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  // Tests may leave read-only directories behind; make them removable first.
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
-    if (entry.is_directory(ignored)) ::chmod(entry.path().c_str(), 0700);
+int RunInChild(const std::function<int()>& body, bool unprivileged) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (unprivileged && !DropPrivileges()) ::_exit(kCannotDropPrivileges);
+    ::_exit(body());
   }
-  std::filesystem::remove_all(path_, ignored);
+  return WaitForExit(pid);
 }
 
-std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+Pipe::Pipe() {
+  if (::pipe2(ends_, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
 }
 
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+Pipe::~Pipe() {
+  CloseReadEnd();
+  CloseWriteEnd();
 }
 
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
+void Pipe::CloseReadEnd() {
+  if (ends_[0] >= 0) ::close(ends_[0]);
+  ends_[0] = -1;
+}
+
+void Pipe::CloseWriteEnd() {
+  if (ends_[1] >= 0) ::close(ends_[1]);
+  ends_[1] = -1;
+}
+
+std::string ReadUpTo(int fd, std::size_t limit) {
+  std::string bytes;
+  char chunk[65536];
+  while (bytes.size() < limit) {
+    const std::size_t want = std::min(sizeof chunk, limit - bytes.size());
+    const ssize_t n = ::read(fd, chunk, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+std::string ReadThrough(int fd, char stop) {
+  std::string bytes;
+  char c;
+  while (true) {
+    const ssize_t n = ::read(fd, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.push_back(c);
+    if (c == stop) break;
+  }
+  return bytes;
+}
+
+std::string ReadToEnd(int fd) {
+  return ReadUpTo(fd, std::string::npos);
 }
 
 }  // namespace brevor::testing

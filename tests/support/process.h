@@ -1,49 +1,83 @@
-// Runs the built program as a separate process, the way a user or script would.
+// Starts the built program the way a user or a script would: in a directory of its own, with
+// standard input from /dev/null and standard output wherever the test wants it (a capture
+// file, a pipe read at the test's own pace, a terminal, or closed), optionally as an
+// unprivileged user, under a file-size limit or with an environment of the test's choosing.
+// Also runs set-up steps in a child process of their own.
 #ifndef BREVOR_TESTS_SUPPORT_PROCESS_H_
 #define BREVOR_TESTS_SUPPORT_PROCESS_H_
 
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/privileges.h"
+
 namespace brevor::testing {
 
-struct ProcessResult {
-  int status = -1;  // exit status, or -1 when the process did not exit normally
-  std::string stdout_bytes;
+struct Launch {
+  std::vector<std::string> arguments;
+  std::string directory;      // the program starts in it
+  int stdout_fd = -1;         // becomes its standard output; -1 leaves standard output closed
+  bool unprivileged = false;  // see DropPrivileges
+  long file_size_limit = -1;  // the most bytes a file may grow to (ulimit -f); -1: as it is
+  std::string program = {};   // what to run; empty: ProgramUnderTest()
+  /// Exactly these variables ("NAME=value"); without it, the test's own environment.
+  std::optional<std::vector<std::string>> environment = {};
 };
-
-/// Runs `program` with `arguments` in `directory`, standard input from /dev/null, and
-/// returns its exit status and everything it wrote to standard output.
-ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& directory);
-
-struct Launch;
-/// The same for a launch of child_process.h; its standard output is the capture.
-ProcessResult RunProgram(Launch launch);
 
 /// The program the end-to-end tests run: the one just built, or the command that the
 /// environment variable BREVOR_TEST_PROGRAM names (such as a wrapper that runs another build of
 /// it under an emulator), taken as an absolute path.
 std::string ProgramUnderTest();
 
-/// A fresh directory that is removed with everything in it when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
+/// Starts the program; the process id, or -1. Descriptors the test holds must be
+/// close-on-exec, or the program holds them too.
+pid_t StartProgram(const Launch& launch);
 
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
+/// The exit status, or -1 when the process did not exit normally.
+int WaitForExit(pid_t pid);
 
- private:
-  std::string path_;
+struct ProcessResult {
+  int status = -1;  // exit status, or -1 when the process did not exit normally
+  std::string stdout_bytes;
 };
 
-std::string ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::string& bytes);
-bool FileExists(const std::string& path);
+/// Runs the launch to its end with its standard output captured in a file.
+ProcessResult RunProgram(Launch launch);
+/// The same for `arguments` in `directory`.
+ProcessResult RunProgram(const std::vector<std::string>& arguments, const std::string& directory);
+
+/// Runs `body` in a forked child (as an unprivileged user when asked) and returns the status it
+/// exits with, kCannotDropPrivileges, or -1.
+int RunInChild(const std::function<int()>& body, bool unprivileged = false);
+
+/// A pipe whose two ends are closed on exec and when the object goes.
+class Pipe {
+ public:
+  Pipe();
+  ~Pipe();
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+
+  int read_end() const { return ends_[0]; }
+  int write_end() const { return ends_[1]; }
+  void CloseReadEnd();
+  void CloseWriteEnd();
+
+ private:
+  int ends_[2] = {-1, -1};
+};
+
+/// Reads up to `limit` bytes, fewer only when the writing side is gone (end of file on a pipe,
+/// EIO on a terminal's master side).
+std::string ReadUpTo(int fd, std::size_t limit);
+/// Reads until the first `stop` byte has come (it is included) or the writing side is gone.
+std::string ReadThrough(int fd, char stop);
+/// Reads everything until the writing side is gone.
+std::string ReadToEnd(int fd);
 
 }  // namespace brevor::testing
 

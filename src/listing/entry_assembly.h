@@ -1,0 +1,37 @@
+// Everything entry assembly keeps from one line to the next: the pending entry, its queued
+// pieces, the line length it is cut to and the output file it is written to.
+#ifndef BREVOR_LISTING_ENTRY_ASSEMBLY_H_
+#define BREVOR_LISTING_ENTRY_ASSEMBLY_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "listing/desc_queue.h"
+#include "os/file_system.h"
+#include "text/field/fields.h"
+#include "text/file/error_state.h"
+#include "text/file/text_file.h"
+
+namespace brevor {
+
+struct EntryAssembly {
+  /// Both must outlive the assembly; the error state is the run's, shared with the input.
+  EntryAssembly(FileSystem& files, ErrorState& error_state)
+      : error(error_state), output(files, LINE.data(), decltype(LINE)::kCapacity, true) {}
+  EntryAssembly(const EntryAssembly&) = delete;
+  EntryAssembly& operator=(const EntryAssembly&) = delete;
+
+  ErrorState& error;
+  std::int32_t LineLength = 255;
+  /// The pending entry line while one is pending (blank before the first), then the output
+  /// line being joined.
+  PaddedString<4000> LINE;
+  std::size_t LineExtent = 0;  // LINE holds only blanks from here on: nothing scans past it
+  DescQueue Queue;
+  DescElement DescText;
+  TextFile output;  // its record is LINE
+};
+
+}  // namespace brevor
+
+#endif  // BREVOR_LISTING_ENTRY_ASSEMBLY_H_

@@ -1,0 +1,152 @@
+#include "os/memory_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "os/error_code.h"
+
+namespace brevor {
+
+void MemoryFileSystem::SetFile(std::string_view name, std::string_view bytes) {
+  Node* node = Find(name);
+  if (node == nullptr) {
+    auto made = std::make_shared<Node>();
+    node = made.get();
+    names_.emplace(std::string(name), std::move(made));
+  }
+  node->bytes.assign(bytes);
+}
+
+void MemoryFileSystem::Append(std::string_view name, std::string_view bytes) {
+  if (Node* node = Find(name)) node->bytes.append(bytes);
+}
+
+void MemoryFileSystem::Link(std::string_view alias, std::string_view name) {
+  const auto found = names_.find(name);
+  if (found != names_.end()) names_[std::string(alias)] = found->second;
+}
+
+void MemoryFileSystem::MakeDirectory(std::string_view name) {
+  auto node = std::make_shared<Node>();
+  node->directory = true;
+  names_[std::string(name)] = std::move(node);
+}
+
+void MemoryFileSystem::SetReadOnly(std::string_view name) {
+  if (Node* node = Find(name)) node->read_only = true;
+}
+
+bool MemoryFileSystem::Exists(std::string_view name) const {
+  return Find(name) != nullptr;
+}
+
+std::string MemoryFileSystem::Contents(std::string_view name) const {
+  const Node* node = Find(name);
+  return node != nullptr ? node->bytes : std::string();
+}
+
+std::size_t MemoryFileSystem::open_handles() const {
+  return static_cast<std::size_t>(
+      std::count_if(handles_.begin(), handles_.end(), [](const auto& h) { return h != nullptr; }));
+}
+
+void MemoryFileSystem::Fail(Call call, std::uint16_t code, std::size_t skip) {
+  faults_[static_cast<int>(call)] = {true, code, skip, 0};
+}
+
+std::uint16_t MemoryFileSystem::Injected(Call call) {
+  Fault& fault = faults_[static_cast<int>(call)];
+  if (!fault.armed) return 0;
+  return fault.calls++ < fault.skip ? 0 : fault.code;
+}
+
+std::uint16_t MemoryFileSystem::MissingCode(std::string_view name) const {
+  const std::size_t slash = name.find_last_of('/');
+  if (slash == std::string_view::npos || slash == 0) return kFileNotFound;
+  const Node* parent = Find(name.substr(0, slash));
+  return parent != nullptr && parent->directory ? kFileNotFound : kPathNotFound;
+}
+
+MemoryFileSystem::Node* MemoryFileSystem::Find(std::string_view name) const {
+  const auto found = names_.find(name);
+  return found != names_.end() ? found->second.get() : nullptr;
+}
+
+MemoryFileSystem::Node* MemoryFileSystem::Opened(FileHandle handle) const {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= handles_.size()) return nullptr;
+  return handles_[static_cast<std::size_t>(handle)].get();
+}
+
+bool MemoryFileSystem::Held(const Node* node) const {
+  return std::any_of(handles_.begin(), handles_.end(),
+                     [node](const auto& h) { return h.get() == node; });
+}
+
+std::uint16_t MemoryFileSystem::OpenExisting(std::string_view name, FileHandle& handle) {
+  handle = kNoFile;
+  if (const std::uint16_t code = Injected(Call::kOpen)) return code;
+  const auto found = names_.find(name);
+  if (found == names_.end()) return MissingCode(name);
+  const std::shared_ptr<Node>& node = found->second;
+  if (node->directory || node->read_only) return kAccessDenied;
+  if (Held(node.get())) return kFileAlreadyLocked;
+  auto free_slot = std::find(handles_.begin(), handles_.end(), nullptr);
+  if (free_slot == handles_.end()) free_slot = handles_.insert(handles_.end(), nullptr);
+  *free_slot = node;
+  handle = static_cast<FileHandle>(free_slot - handles_.begin());
+  return 0;
+}
+
+std::uint16_t MemoryFileSystem::CreateOrTruncate(std::string_view name) {
+  if (Injected(Call::kCreate) != 0) return kAccessDenied;
+  Node* node = Find(name);
+  if (node == nullptr) {
+    if (MissingCode(name) != kFileNotFound) return kAccessDenied;
+    SetFile(name, "");
+    return 0;
+  }
+  if (node->directory || node->read_only || Held(node)) return kAccessDenied;
+  node->bytes.clear();
+  return 0;
+}
+
+std::uint16_t MemoryFileSystem::ReadAt(FileHandle handle, std::int64_t offset, char* data,
+                                       std::size_t size, std::size_t& done) {
+  done = 0;
+  const Node* node = Opened(handle);
+  if (node == nullptr || offset < 0) return kAccessDenied;
+  if (const std::uint16_t code = Injected(Call::kRead)) return code;
+  const auto start = static_cast<std::size_t>(offset);
+  if (start >= node->bytes.size()) return 0;
+  done = std::min(size, node->bytes.size() - start);
+  if (done != 0) std::memcpy(data, node->bytes.data() + start, done);
+  return 0;
+}
+
+std::uint16_t MemoryFileSystem::WriteAt(FileHandle handle, std::int64_t offset, const char* data,
+                                        std::size_t size) {
+  Node* node = Opened(handle);
+  if (node == nullptr || offset < 0) return kAccessDenied;
+  if (const std::uint16_t code = Injected(Call::kWrite)) return code;
+  const auto start = static_cast<std::size_t>(offset);
+  if (node->bytes.size() < start + size) node->bytes.resize(start + size, '\0');
+  if (size != 0) std::memcpy(node->bytes.data() + start, data, size);
+  return 0;
+}
+
+std::uint16_t MemoryFileSystem::SizeOf(FileHandle handle, std::int64_t& size) {
+  size = 0;
+  const Node* node = Opened(handle);
+  if (node == nullptr) return kAccessDenied;
+  if (const std::uint16_t code = Injected(Call::kSize)) return code;
+  size = static_cast<std::int64_t>(node->bytes.size());
+  return 0;
+}
+
+std::uint16_t MemoryFileSystem::Close(FileHandle handle) {
+  if (Opened(handle) == nullptr) return kAccessDenied;
+  handles_[static_cast<std::size_t>(handle)] = nullptr;
+  return Injected(Call::kClose);
+}
+
+}  // namespace brevor

@@ -1,0 +1,82 @@
+// Files kept in memory, for tests and fuzz targets: fast, free of the disk's surprises unless
+// it is told to make one. Any call can be made to fail with a chosen code, which is how a
+// failed read or a short write is tried without a failing device.
+#ifndef BREVOR_OS_MEMORY_FILE_SYSTEM_H_
+#define BREVOR_OS_MEMORY_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "os/file_system.h"
+
+namespace brevor {
+
+class MemoryFileSystem final : public FileSystem {
+ public:
+  enum class Call { kOpen, kCreate, kRead, kWrite, kSize, kClose };
+
+  /// The file `name` holds exactly `bytes` afterwards; it is made if need be. Every name of
+  /// the file, and every open handle of it, sees the change.
+  void SetFile(std::string_view name, std::string_view bytes);
+  /// Appends to the file `name`, which must exist.
+  void Append(std::string_view name, std::string_view bytes);
+  /// `alias` becomes another name of the file `name` (a link); `name` must exist.
+  void Link(std::string_view alias, std::string_view name);
+  /// A directory: opening or creating it is refused with 5, and names below it can be made.
+  void MakeDirectory(std::string_view name);
+  /// Opening the file for writing, or emptying it, is refused with 5 from now on.
+  void SetReadOnly(std::string_view name);
+
+  bool Exists(std::string_view name) const;
+  /// What the file holds; empty when there is no such file.
+  std::string Contents(std::string_view name) const;
+  /// How many handles are open.
+  std::size_t open_handles() const;
+
+  /// Every call of this kind after the first `skip` ones fails with `code` (5 for a read or a
+  /// write that the disk refuses, for instance). A failed write writes nothing.
+  void Fail(Call call, std::uint16_t code, std::size_t skip = 0);
+
+  std::uint16_t OpenExisting(std::string_view name, FileHandle& handle) override;
+  std::uint16_t CreateOrTruncate(std::string_view name) override;
+  std::uint16_t ReadAt(FileHandle handle, std::int64_t offset, char* data, std::size_t size,
+                       std::size_t& done) override;
+  std::uint16_t WriteAt(FileHandle handle, std::int64_t offset, const char* data,
+                        std::size_t size) override;
+  std::uint16_t SizeOf(FileHandle handle, std::int64_t& size) override;
+  std::uint16_t Close(FileHandle handle) override;
+
+ private:
+  struct Node {
+    std::string bytes;
+    bool directory = false;
+    bool read_only = false;
+  };
+  struct Fault {
+    bool armed = false;
+    std::uint16_t code = 0;
+    std::size_t skip = 0;
+    std::size_t calls = 0;
+  };
+
+  // The code a fault gives this call, or 0; counts the call.
+  std::uint16_t Injected(Call call);
+  // 3 when the directory part of the name names no directory, else 2.
+  std::uint16_t MissingCode(std::string_view name) const;
+  Node* Find(std::string_view name) const;
+  Node* Opened(FileHandle handle) const;
+  bool Held(const Node* node) const;
+
+  std::map<std::string, std::shared_ptr<Node>, std::less<>> names_;
+  std::vector<std::shared_ptr<Node>> handles_;  // by handle; empty slots are closed
+  Fault faults_[6];
+};
+
+}  // namespace brevor
+
+#endif  // BREVOR_OS_MEMORY_FILE_SYSTEM_H_

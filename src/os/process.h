@@ -1,0 +1,29 @@
+// The start of the process: what the platform hands the program, and making the process safe
+// to run (one source per platform).
+#ifndef BREVOR_OS_PROCESS_H_
+#define BREVOR_OS_PROCESS_H_
+
+#include <string>
+#include <vector>
+
+namespace brevor {
+
+/// Makes the standard streams safe to write for the whole run, whoever reads them; a write
+/// that fails, to the console or to a file, ends no run by a signal. Called once, before
+/// anything is typed or opened.
+void PrepareProcess();
+
+/// The command line as the platform hands it over.
+struct ProcessCommandLine {
+  /// Whether `typed` holds the whole line as the user typed it, program name included (Windows
+  /// keeps it; the run library's own cutting of it is not the console's).
+  bool as_typed = false;
+  std::string typed;
+  /// Otherwise the words the shell already cut, without the program name.
+  std::vector<std::string> words;
+};
+ProcessCommandLine ReadProcessCommandLine(int argc, char** argv);
+
+}  // namespace brevor
+
+#endif  // BREVOR_OS_PROCESS_H_

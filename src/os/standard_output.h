@@ -1,0 +1,24 @@
+// Standard output of the process, as the console writes it (one source per platform).
+#ifndef BREVOR_OS_STANDARD_OUTPUT_H_
+#define BREVOR_OS_STANDARD_OUTPUT_H_
+
+#include <string_view>
+
+namespace brevor {
+
+/// What reads standard output.
+struct StdoutTraits {
+  bool terminal = false;       // a person watches it: the open meter line is ended at exit
+  bool shade_in_utf8 = false;  // a terminal whose character set is UTF-8
+};
+
+/// Looked at once, when the run starts.
+StdoutTraits InspectStandardOutput();
+
+/// Writes every byte, in order. A closed or broken standard output must not end the
+/// conversion: the bytes are then dropped, and false tells so.
+bool WriteStandardOutput(std::string_view bytes);
+
+}  // namespace brevor
+
+#endif  // BREVOR_OS_STANDARD_OUTPUT_H_

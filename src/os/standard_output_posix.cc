@@ -1,0 +1,48 @@
+#include <errno.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include "os/standard_output.h"
+
+namespace brevor {
+namespace {
+
+// Whether the user's locale gives character types the UTF-8 character set. Only that category
+// is consulted, and it goes back to "C" at once, so nothing else the run does depends on it.
+bool CharacterSetIsUtf8() {
+  if (::setlocale(LC_CTYPE, "") == nullptr) return false;
+  const char* codeset = ::nl_langinfo(CODESET);
+  const bool utf8 = codeset != nullptr &&
+                    (::strcasecmp(codeset, "UTF-8") == 0 || ::strcasecmp(codeset, "UTF8") == 0);
+  ::setlocale(LC_CTYPE, "C");
+  return utf8;
+}
+
+}  // namespace
+
+StdoutTraits InspectStandardOutput() {
+  StdoutTraits traits;
+  traits.terminal = ::isatty(STDOUT_FILENO) == 1;
+  // A UTF-8 terminal shows the byte 0xB1 as garbage; files and pipes keep it as it is.
+  traits.shade_in_utf8 = traits.terminal && CharacterSetIsUtf8();
+  return traits;
+}
+
+bool WriteStandardOutput(std::string_view bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace brevor

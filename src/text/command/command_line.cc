@@ -1,0 +1,75 @@
+#include "text/command/command_line.h"
+
+namespace brevor {
+namespace {
+
+bool IsSeparator(char c) {
+  return c == ' ' || c == ',';
+}
+
+}  // namespace
+
+CommandLine::CommandLine(std::string_view tail) {
+  std::size_t i = 0;
+  const std::size_t size = tail.size();
+  while (true) {
+    while (i < size && IsSeparator(tail[i])) ++i;
+    if (i >= size) return;
+    std::string word;
+    // A word ends at a separator, at the end of the tail, or right after a closing quote.
+    while (i < size && !IsSeparator(tail[i])) {
+      if (tail[i] != '"') {
+        word.push_back(tail[i++]);
+        continue;
+      }
+      ++i;  // the opening quote
+      bool closed = false;
+      while (i < size) {
+        if (tail[i] == '"') {
+          if (i + 1 < size && tail[i + 1] == '"') {
+            word.push_back('"');
+            i += 2;
+            continue;
+          }
+          ++i;
+          closed = true;
+          break;
+        }
+        word.push_back(tail[i++]);
+      }
+      if (!closed) {
+        // An unclosed quote runs to the end of the tail; no word follows it.
+        words_.push_back(std::move(word));
+        return;
+      }
+      break;
+    }
+    words_.push_back(std::move(word));
+  }
+}
+
+std::string_view CommandLine::CommandParameter(std::size_t n) const {
+  if (n == 0 || n > words_.size()) return {};
+  return words_[n - 1];
+}
+
+std::string CommandTailFromArguments(const std::vector<std::string_view>& arguments) {
+  std::string tail;
+  for (std::string_view argument : arguments) {
+    tail.push_back(' ');
+    const bool quote = argument.empty() || argument.find_first_of(" \"") != std::string_view::npos;
+    if (!quote) {
+      tail.append(argument);
+      continue;
+    }
+    tail.push_back('"');
+    for (char c : argument) {
+      if (c == '"') tail.push_back('"');
+      tail.push_back(c);
+    }
+    tail.push_back('"');
+  }
+  return tail;
+}
+
+}  // namespace brevor

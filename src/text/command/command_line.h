@@ -1,0 +1,30 @@
+// The command line cut into numbered parameters.
+#ifndef BREVOR_TEXT_COMMAND_COMMAND_LINE_H_
+#define BREVOR_TEXT_COMMAND_COMMAND_LINE_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brevor {
+
+class CommandLine {
+ public:
+  /// Cuts the command tail (what follows the program name, as typed) into words once.
+  explicit CommandLine(std::string_view tail);
+
+  /// Word n (1 is the first), or the empty text when there are fewer words.
+  std::string_view CommandParameter(std::size_t n) const;
+
+ private:
+  std::vector<std::string> words_;
+};
+
+/// Forms the command tail from arguments the platform already cut into words, so that cutting
+/// it again gives the words a user would get by typing them at a console: each argument follows
+/// one blank, quoted (inner quotes doubled) when it is empty or holds a blank or a quote.
+std::string CommandTailFromArguments(const std::vector<std::string_view>& arguments);
+
+}  // namespace brevor
+
+#endif  // BREVOR_TEXT_COMMAND_COMMAND_LINE_H_

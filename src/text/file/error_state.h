@@ -1,0 +1,28 @@
+// The error state shared by every file and queue operation of a run.
+#ifndef BREVOR_TEXT_FILE_ERROR_STATE_H_
+#define BREVOR_TEXT_FILE_ERROR_STATE_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "os/error_code.h"
+#include "text/field/fields.h"
+
+namespace brevor {
+
+/// The text reported for a code, without the blanks that fill it to 80.
+std::string_view ErrorCodeText(std::uint16_t code);
+
+struct ErrorState {
+  std::uint16_t LastErrorCode = 0;
+  PaddedString<80> LastErrorText;  // all blanks while LastErrorCode is 0
+
+  /// Every operation starts with this.
+  void Reset();
+  void Fail(std::uint16_t code);
+  bool failed() const { return LastErrorCode != 0; }
+};
+
+}  // namespace brevor
+
+#endif  // BREVOR_TEXT_FILE_ERROR_STATE_H_

@@ -1,0 +1,310 @@
+#include "text/file/text_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+
+#include "text/field/byte_scan.h"
+#include "text/field/text_ops.h"
+
+namespace brevor {
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kTab = '\t';
+constexpr char kEndMark = '\x1a';  // Ctrl-Z
+constexpr std::size_t kTabSize = 8;
+constexpr std::int64_t kPageBytes = 4096;
+
+constexpr std::array<bool, 256> kSpecial = [] {
+  std::array<bool, 256> special{};
+  special[static_cast<unsigned char>(kCr)] = true;
+  special[static_cast<unsigned char>(kTab)] = true;
+  special[static_cast<unsigned char>(kEndMark)] = true;
+  return special;
+}();
+
+// The length of the run of bytes at `p` (at most `room`) that are neither CR, TAB nor Ctrl-Z.
+std::size_t OrdinaryRun(const char* p, std::size_t room) {
+  // All three lie below 0x1B, and text seldom holds any other byte that low: one test tells
+  // most eight-byte stretches to go over as they are.
+  static_assert(kCr < kEndMark && kTab < kEndMark);
+  std::size_t run = 0;
+  while (run + 8 <= room) {
+    if (AnyByteBelow(LoadEight(p + run), kEndMark + 1)) {
+      for (std::size_t k = 0; k < 8; ++k) {
+        if (kSpecial[static_cast<unsigned char>(p[run + k])]) return run + k;
+      }
+    }
+    run += 8;
+  }
+  while (run < room && !kSpecial[static_cast<unsigned char>(p[run])]) ++run;
+  return run;
+}
+
+// Within [p, stop): just past the first CR LF or Ctrl-Z, or nullptr when there is none.
+// after_cr tells whether the byte before p was a CR; it is updated for the next stretch.
+const char* PastLineEnd(const char* p, const char* stop, bool& after_cr) {
+  const char* const first = p;
+  const auto* mark =
+      static_cast<const char*>(std::memchr(p, kEndMark, static_cast<std::size_t>(stop - p)));
+  const char* const limit = mark != nullptr ? mark : stop;
+  while (p < limit) {
+    const auto* lf =
+        static_cast<const char*>(std::memchr(p, kLf, static_cast<std::size_t>(limit - p)));
+    if (lf == nullptr) break;
+    if (lf == first ? after_cr : lf[-1] == kCr) return lf + 1;
+    p = lf + 1;
+  }
+  if (mark != nullptr) return mark + 1;
+  if (stop > first) after_cr = stop[-1] == kCr;
+  return nullptr;
+}
+
+}  // namespace
+
+TextFile::TextFile(FileSystem& fs, char* record, std::size_t record_length, bool creatable)
+    : fs_(fs), record_(record), record_length_(record_length), creatable_(creatable) {}
+
+TextFile::~TextFile() {
+  if (open_) fs_.Close(handle_);
+}
+
+void TextFile::Release() {
+  buffer_.reset();
+  line_out_.reset();
+  buffer_capacity_ = 0;
+  buffer_start_ = 0;
+  buffer_length_ = 0;
+}
+
+std::uint16_t TextFile::Buffer(std::int64_t offset, std::int64_t want) {
+  const std::int64_t end = std::min(offset + want, read_end_);
+  if (offset >= buffer_start_ && end <= buffer_start_ + static_cast<std::int64_t>(buffer_length_)) {
+    return 0;
+  }
+  const auto size = static_cast<std::size_t>(
+      std::min<std::int64_t>(static_cast<std::int64_t>(buffer_capacity_), read_end_ - offset));
+  std::size_t got = 0;
+  const std::uint16_t code = fs_.ReadAt(handle_, offset, buffer_.get(), size, got);
+  if (code != 0) {
+    buffer_length_ = 0;
+    return code;
+  }
+  buffer_start_ = offset;
+  buffer_length_ = got;
+  // The file is shorter than when it was opened: what is gone ends the input.
+  if (got < size) read_end_ = offset + static_cast<std::int64_t>(got);
+  return 0;
+}
+
+std::uint16_t TextFile::EndWithoutMarks(std::int64_t& position) {
+  // The read-ahead buffer serves as scratch space; its stretch is given up.
+  buffer_length_ = 0;
+  std::int64_t end = file_size_;
+  while (end > 0) {
+    const auto chunk = static_cast<std::size_t>(
+        std::min<std::int64_t>(end, static_cast<std::int64_t>(buffer_capacity_)));
+    std::size_t got = 0;
+    const std::uint16_t code =
+        fs_.ReadAt(handle_, end - static_cast<std::int64_t>(chunk), buffer_.get(), chunk, got);
+    if (code != 0 || got != chunk) return kAccessDenied;
+    std::size_t kept = chunk;
+    while (kept > 0 && buffer_[kept - 1] == kEndMark) --kept;
+    end -= static_cast<std::int64_t>(chunk - kept);
+    if (kept > 0) break;
+  }
+  position = end;
+  return 0;
+}
+
+void OpenFile(TextFile& file, std::uint8_t mode, ErrorState& error) {
+  error.Reset();
+  if (file.open_) return error.Fail(kFileAlreadyOpen);
+  file.buffer_capacity_ = std::max(TextFile::kReadAheadBytes, 2 * file.record_length_ + 2);
+  file.buffer_.reset(new (std::nothrow) char[file.buffer_capacity_]);
+  file.line_out_.reset(new (std::nothrow) char[file.record_length_ + 2]);
+  if (file.buffer_ == nullptr || file.line_out_ == nullptr) {
+    file.Release();
+    return error.Fail(kInsufficientMemory);
+  }
+  // Always opened for reading and writing: the held-file check of the file system stands in
+  // for the sharing bits.
+  FileHandle handle = kNoFile;
+  std::uint16_t code = file.fs_.OpenExisting(file.name_, handle);
+  std::int64_t size = 0;
+  if (code == 0 && file.fs_.SizeOf(handle, size) != 0) {
+    file.fs_.Close(handle);
+    code = kAccessDenied;
+  }
+  if (code != 0) {
+    file.Release();
+    return error.Fail(code);
+  }
+  const std::uint8_t access = mode & 0x07;
+  file.handle_ = handle;
+  file.open_ = true;
+  file.writable_ = access == kAccessWrite || access == kAccessReadWrite;
+  file.file_size_ = size;
+  file.read_end_ = size;
+  file.line_position_ = 0;
+  file.line_bytes_ = 0;
+  file.transferred_ = false;
+  file.from_start_ = false;
+  file.read_yet_ = false;
+  file.check_end_marks_ = true;
+}
+
+void CreateFile(TextFile& file, ErrorState& error) {
+  error.Reset();
+  if (file.open_) return error.Fail(kFileAlreadyOpen);
+  if (!file.creatable_) return error.Fail(kNoCreateAttribute);
+  if (file.fs_.CreateOrTruncate(file.name_) != 0) error.Fail(kAccessDenied);
+}
+
+void SetToStart(TextFile& file, ErrorState& error) {
+  error.Reset();
+  if (!file.open_) return error.Fail(kFileNotOpen);
+  file.from_start_ = true;
+}
+
+void NextLine(TextFile& file, ErrorState& error) {
+  error.Reset();
+  if (!file.open_) return error.Fail(kFileNotOpen);
+  file.transferred_ = false;
+  const std::int64_t start =
+      file.from_start_ || !file.read_yet_ ? 0 : file.line_position_ + file.line_bytes_;
+  if (start >= file.read_end_) return error.Fail(kRecordNotAvailable);
+  std::memset(file.record_, ' ', file.record_length_);
+
+  // Each byte of the line stores at least one character, so the record and a line end after
+  // it lie within record length + 2 bytes of the start.
+  const std::size_t length = file.record_length_;
+  if (file.Buffer(start, static_cast<std::int64_t>(length) + 2) != 0) {
+    return error.Fail(kAccessDenied);
+  }
+  const std::int64_t end = file.read_end_;
+  // Reading no byte at all (the file shrank) ends the input like its end does.
+  if (start >= end) return error.Fail(kRecordNotAvailable);
+  const char* const buffer = file.buffer_.get();
+  const auto at = [&](std::int64_t offset) { return buffer[offset - file.buffer_start_]; };
+  if (at(start) == kEndMark) return error.Fail(kRecordNotAvailable);
+
+  std::int64_t pos = start;
+  std::size_t stored = 0;
+  bool skip_rest = false;
+  while (true) {
+    // Ordinary bytes go over as a run; only CR, TAB and Ctrl-Z need a look of their own.
+    const std::size_t room =
+        pos < end ? static_cast<std::size_t>(std::min<std::int64_t>(length - stored, end - pos))
+                  : 0;
+    const char* const from = buffer + (pos - file.buffer_start_);
+    std::size_t run = OrdinaryRun(from, room);
+    std::memcpy(file.record_ + stored, from, run);
+    stored += run;
+    pos += static_cast<std::int64_t>(run);
+
+    if (stored == length) {
+      skip_rest = true;
+      break;
+    }
+    if (pos >= end) break;  // a last line without a line end
+    const char c = at(pos);
+    if (c == kCr && pos + 1 < end && at(pos + 1) == kLf) {
+      pos += 2;
+      break;
+    }
+    if (c == kEndMark) {
+      // Ends the line without being consumed here: the skip of the rest consumes it.
+      skip_rest = true;
+      break;
+    }
+    ++pos;
+    if (c == kTab) {
+      do {
+        file.record_[stored++] = ' ';
+      } while (stored % kTabSize != 0 && stored < length);
+    } else {
+      file.record_[stored++] = c;
+    }
+  }
+
+  if (skip_rest && pos < file.read_end_) {
+    // Taken stretch by stretch: the rest of a line need not fit in memory.
+    bool after_cr = false;
+    while (true) {
+      if (pos >= file.read_end_) return error.Fail(kRecordNotAvailable);
+      // Stretches at page-aligned offsets are read much faster.
+      const std::int64_t aligned = pos & ~std::int64_t{kPageBytes - 1};
+      if (file.Buffer(aligned, pos - aligned + 1) != 0) return error.Fail(kAccessDenied);
+      if (pos >= file.read_end_) return error.Fail(kRecordNotAvailable);
+      const char* const from = file.buffer_.get() + (pos - file.buffer_start_);
+      const char* const stop = file.buffer_.get() + file.buffer_length_;
+      const char* const past = PastLineEnd(from, stop, after_cr);
+      pos += (past != nullptr ? past : stop) - from;
+      if (past != nullptr) break;
+    }
+  }
+
+  file.line_position_ = start;
+  file.line_bytes_ = pos - start;
+  file.transferred_ = true;
+  file.from_start_ = false;
+  file.read_yet_ = true;
+}
+
+void AddLine(TextFile& file, ErrorState& error, std::size_t extent) {
+  error.Reset();
+  if (!file.open_) return error.Fail(kFileNotOpen);
+  if (!file.writable_) return error.Fail(kAccessDenied);
+  std::int64_t position = file.file_size_;
+  if (file.check_end_marks_) {
+    if (file.EndWithoutMarks(position) != 0) return error.Fail(kAccessDenied);
+    file.check_end_marks_ = false;
+  }
+  const std::string_view text =
+      Clip(std::string_view(file.record_, std::min(extent, file.record_length_)));
+  char* const out = file.line_out_.get();
+  std::memcpy(out, text.data(), text.size());
+  out[text.size()] = kCr;
+  out[text.size() + 1] = kLf;
+  const std::size_t bytes = text.size() + 2;
+  if (file.fs_.WriteAt(file.handle_, position, out, bytes) != 0) {
+    return error.Fail(kAccessDenied);
+  }
+
+  // No buffered byte is overwritten: a stretch never reaches past the end of the file, and the
+  // end-mark check, the one step that moves the write position back, gave the stretch up.
+  const std::int64_t line_end = position + static_cast<std::int64_t>(bytes);
+
+  file.line_position_ = position;
+  file.line_bytes_ = static_cast<std::int64_t>(bytes);
+  // End marks are no content: after the first AddLine the lines end where the marks began,
+  // and any marks the line did not cover stay behind it.
+  file.file_size_ = line_end;
+  file.read_end_ = file.file_size_;
+  file.transferred_ = true;
+}
+
+std::int64_t FileBytes(TextFile& file, ErrorState& error) {
+  error.Reset();
+  if (!file.open_) {
+    error.Fail(kFileNotOpen);
+    return 0;
+  }
+  return file.transferred_ ? file.line_bytes_ : file.file_size_;
+}
+
+void CloseFile(TextFile& file, ErrorState& error) {
+  error.Reset();
+  if (!file.open_) return error.Fail(kFileNotOpen);
+  const std::uint16_t code = file.fs_.Close(file.handle_);
+  file.handle_ = kNoFile;
+  file.open_ = false;
+  file.Release();
+  if (code != 0) error.Fail(code);
+}
+
+}  // namespace brevor

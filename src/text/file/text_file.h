@@ -1,0 +1,100 @@
+// A file of CR LF lines seen through one fixed-length record: NextLine reads the next line into
+// the record, AddLine appends the record as a line. Every operation starts by resetting the
+// error state and reports its failure there.
+#ifndef BREVOR_TEXT_FILE_TEXT_FILE_H_
+#define BREVOR_TEXT_FILE_TEXT_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "os/file_system.h"
+#include "text/file/error_state.h"
+
+namespace brevor {
+
+/// Access mode of OpenFile: low three bits the access, bits 4 to 6 the sharing.
+inline constexpr std::uint8_t kAccessRead = 0x00;
+inline constexpr std::uint8_t kAccessWrite = 0x01;  // widened to read and write
+inline constexpr std::uint8_t kAccessReadWrite = 0x02;
+inline constexpr std::uint8_t kShareDenyWrite = 0x20;  // others may read, not write
+/// 0x22, the mode the run opens both of its files with.
+inline constexpr std::uint8_t kReadWriteDenyWrite = kAccessReadWrite | kShareDenyWrite;
+
+class TextFile {
+ public:
+  /// The read-ahead stretch, unless twice the record is more. Big enough that a listing is read
+  /// in few system calls (smaller reads cost markedly more per byte); never below twice the
+  /// record, so the first record-length bytes of a line and its line end always fit in one.
+  static constexpr std::size_t kReadAheadBytes = 256 * 1024;
+
+  /// `record` is the caller's field of `record_length` bytes; it must outlive the file, as must
+  /// `fs`. Only a creatable file may be given to CreateFile.
+  TextFile(FileSystem& fs, char* record, std::size_t record_length, bool creatable);
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  /// Closes the file if it is still open.
+  ~TextFile();
+
+  /// The name used, byte for byte, by the next OpenFile and CreateFile.
+  void SetName(std::string_view name) { name_.assign(name); }
+
+  bool is_open() const { return open_; }
+
+ private:
+  friend void OpenFile(TextFile& file, std::uint8_t mode, ErrorState& error);
+  friend void CreateFile(TextFile& file, ErrorState& error);
+  friend void SetToStart(TextFile& file, ErrorState& error);
+  friend void NextLine(TextFile& file, ErrorState& error);
+  friend void AddLine(TextFile& file, ErrorState& error, std::size_t extent);
+  friend std::int64_t FileBytes(TextFile& file, ErrorState& error);
+  friend void CloseFile(TextFile& file, ErrorState& error);
+
+  /// Makes the read-ahead buffer hold the file from `offset` for `want` bytes, or up to the
+  /// end of the file; refills from `offset` when the buffered stretch does not.
+  std::uint16_t Buffer(std::int64_t offset, std::int64_t want);
+  /// Where the first AddLine writes: the end of the file less its trailing Ctrl-Z marks.
+  std::uint16_t EndWithoutMarks(std::int64_t& position);
+  void Release();
+
+  FileSystem& fs_;
+  char* const record_;
+  const std::size_t record_length_;
+  const bool creatable_;
+  std::string name_;
+
+  FileHandle handle_ = kNoFile;
+  bool open_ = false;
+  bool writable_ = false;
+  std::int64_t file_size_ = 0;  // taken at opening, grown by AddLine
+  std::int64_t read_end_ = 0;   // reads stop here: the size, less if the file shrank under us
+  std::int64_t line_position_ = 0;
+  std::int64_t line_bytes_ = 0;
+  bool transferred_ = false;
+  bool from_start_ = false;
+  bool read_yet_ = false;
+  bool check_end_marks_ = false;
+
+  std::unique_ptr<char[]> buffer_;  // read-ahead, allocated at opening
+  std::size_t buffer_capacity_ = 0;
+  std::int64_t buffer_start_ = 0;  // file offset of buffer_[0]
+  std::size_t buffer_length_ = 0;
+  std::unique_ptr<char[]> line_out_;  // one written line and its CR LF
+};
+
+void OpenFile(TextFile& file, std::uint8_t mode, ErrorState& error);
+/// Creates the file or empties it, and closes it again.
+void CreateFile(TextFile& file, ErrorState& error);
+void SetToStart(TextFile& file, ErrorState& error);
+void NextLine(TextFile& file, ErrorState& error);
+/// `extent`: the record holds only blanks from there on, so its clipping need not look further.
+void AddLine(TextFile& file, ErrorState& error, std::size_t extent = SIZE_MAX);
+/// The bytes the last NextLine consumed or the last AddLine wrote; before either, the size.
+std::int64_t FileBytes(TextFile& file, ErrorState& error);
+void CloseFile(TextFile& file, ErrorState& error);
+
+}  // namespace brevor
+
+#endif  // BREVOR_TEXT_FILE_TEXT_FILE_H_
