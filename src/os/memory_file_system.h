@@ -42,14 +42,15 @@ class MemoryFileSystem final : public FileSystem {
   /// write that the disk refuses, for instance). A failed write writes nothing.
   void Fail(Call call, std::uint16_t code, std::size_t skip = 0);
 
+  // The file system's calls, each of which a fault can make fail (see Fail).
   std::uint16_t OpenExisting(std::string_view name, FileHandle& handle) override;
+  std::uint16_t Close(FileHandle handle) override;
+  std::uint16_t SizeOf(FileHandle handle, std::int64_t& size) override;
   std::uint16_t CreateOrTruncate(std::string_view name) override;
   std::uint16_t ReadAt(FileHandle handle, std::int64_t offset, char* data, std::size_t size,
                        std::size_t& done) override;
   std::uint16_t WriteAt(FileHandle handle, std::int64_t offset, const char* data,
                         std::size_t size) override;
-  std::uint16_t SizeOf(FileHandle handle, std::int64_t& size) override;
-  std::uint16_t Close(FileHandle handle) override;
 
  private:
   struct Node {

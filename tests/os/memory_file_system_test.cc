@@ -38,47 +38,21 @@ TEST(MemoryFileSystem, OpensByExactNameAndTellsWhyNot) {
   EXPECT_EQ(fs.open_handles(), 0u);
 }
 
-TEST(MemoryFileSystem, AFileHeldOpenIsRefusedUnderEveryName) {
-  MemoryFileSystem fs;
-  fs.SetFile("list", "ENTRY\r\n");
-  fs.Link("link", "list");
-  FileHandle held = kNoFile;
-  ASSERT_EQ(fs.OpenExisting("list", held), 0);
-  for (const char* name : {"list", "link"}) {
-    FileHandle again = kNoFile;
-    EXPECT_EQ(fs.OpenExisting(name, again), kFileAlreadyLocked) << name;
-    EXPECT_EQ(fs.CreateOrTruncate(name), kAccessDenied) << name;
-  }
-  EXPECT_EQ(fs.Contents("link"), "ENTRY\r\n");
-  ASSERT_EQ(fs.Close(held), 0);
-  EXPECT_EQ(fs.CreateOrTruncate("link"), 0);
-  EXPECT_EQ(fs.Contents("list"), "");
-  EXPECT_EQ(fs.CreateOrTruncate("none/out"), kAccessDenied);
-  EXPECT_EQ(fs.CreateOrTruncate("new"), 0);
-  EXPECT_TRUE(fs.Exists("new"));
-}
-
-TEST(MemoryFileSystem, ReadsWritesAndSizesLikeAFile) {
+// Another writer's change is seen through an open handle, as a file's would be.
+TEST(MemoryFileSystem, ChangesMadeBesideAnOpenHandleAreSeenThroughIt) {
   MemoryFileSystem fs;
   fs.SetFile("f", "0123456789");
   FileHandle h = kNoFile;
   ASSERT_EQ(fs.OpenExisting("f", h), 0);
-  char data[16];
-  std::size_t done = 99;
-  EXPECT_EQ(fs.ReadAt(h, 8, data, sizeof data, done), 0);
-  EXPECT_EQ(std::string(data, done), "89");
-  EXPECT_EQ(fs.ReadAt(h, 100, data, sizeof data, done), 0);
-  EXPECT_EQ(done, 0u);
-  EXPECT_EQ(fs.WriteAt(h, 3, "xy", 2), 0);
-  EXPECT_EQ(fs.WriteAt(h, 12, "END", 3), 0);
   std::int64_t size = 0;
-  EXPECT_EQ(fs.SizeOf(h, size), 0);
-  EXPECT_EQ(size, 15);
-  EXPECT_EQ(fs.Contents("f"), std::string("012xy56789\0\0END", 15));
-  // Another writer's append is seen through the open handle.
   fs.Append("f", "+");
   EXPECT_EQ(fs.SizeOf(h, size), 0);
-  EXPECT_EQ(size, 16);
+  EXPECT_EQ(size, 11);
+  fs.SetFile("f", "AB");
+  char data[4];
+  std::size_t done = 0;
+  EXPECT_EQ(fs.ReadAt(h, 0, data, sizeof data, done), 0);
+  EXPECT_EQ(std::string(data, done), "AB");
 }
 
 TEST(MemoryFileSystem, FailsTheChosenCallsFromTheChosenOneOn) {

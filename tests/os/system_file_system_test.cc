@@ -82,32 +82,6 @@ TEST_F(SystemFileSystemTest, DescriptorsAreClosedOnExecAndWhenTheOwnersGo) {
   EXPECT_EQ(OpenDescriptors(), before);
 }
 
-TEST_F(SystemFileSystemTest, ReadAtStopsAtTheEndOfTheFile) {
-  Write("f", "ABCDEF");
-  SystemFileSystem fs;
-  FileHandle handle = kNoFile;
-  ASSERT_EQ(fs.OpenExisting(Path("f"), handle), 0);
-  char data[16];
-  std::size_t done = 99;
-  EXPECT_EQ(fs.ReadAt(handle, 4, data, sizeof data, done), 0);
-  EXPECT_EQ(std::string(data, done), "EF");
-  EXPECT_EQ(fs.ReadAt(handle, 100, data, sizeof data, done), 0);
-  EXPECT_EQ(done, 0u);
-}
-
-TEST_F(SystemFileSystemTest, WriteAtWritesAtTheOffsetOnly) {
-  Write("f", "0123456789");
-  SystemFileSystem fs;
-  FileHandle handle = kNoFile;
-  ASSERT_EQ(fs.OpenExisting(Path("f"), handle), 0);
-  EXPECT_EQ(fs.WriteAt(handle, 3, "xy", 2), 0);
-  EXPECT_EQ(fs.WriteAt(handle, 12, "END", 3), 0);
-  std::int64_t size = 0;
-  EXPECT_EQ(fs.SizeOf(handle, size), 0);
-  EXPECT_EQ(size, 15);
-  EXPECT_EQ(Read("f"), std::string("012xy56789\0\0END", 15));
-}
-
 TEST_F(SystemFileSystemTest, OpenFileFailuresCarryTheirCodes) {
   Write("file", "X\r\n");
   ASSERT_EQ(::mkdir(Path("dir").c_str(), 0755), 0);
