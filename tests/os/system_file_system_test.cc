@@ -150,13 +150,18 @@ TEST_F(SystemFileSystemTest, OpenFileWithoutHandlesLeftFailsWithTooManyOpenFiles
     ErrorState error;
     PaddedString<kInputRecord> record;
     TextFile input(fs, record.data(), kInputRecord, false);
+    // A first open, of a file that is not there, while descriptors are left: the undefined
+    // behaviour sanitizer needs one to look at a type the first time it meets it.
+    input.SetName(path + ".missing");
+    OpenFile(input, kReadWriteDenyWrite, error);
     input.SetName(path);
     // Lower the limit and use up what is left.
     const rlimit limit = {16, 16};
     if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 100;
-    while (::open("/dev/null", O_RDONLY) >= 0) {
-    }
+    std::vector<int> used;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) used.push_back(fd);
     OpenFile(input, kReadWriteDenyWrite, error);
+    for (const int fd : used) ::close(fd);  // given back before the objects go
     return static_cast<int>(error.LastErrorCode);
   });
   EXPECT_EQ(status, kTooManyOpenFiles);
