@@ -50,6 +50,10 @@ std::vector<ModelLine> ReadLines(std::string_view file, std::size_t record_lengt
         skip_rest = true;
         break;
       }
+      if (at < size && file[at] == '\n') {
+        ++at;
+        break;
+      }
       if (at + 1 < size && file[at] == '\r' && file[at + 1] == '\n') {
         at += 2;
         break;
@@ -68,20 +72,13 @@ std::vector<ModelLine> ReadLines(std::string_view file, std::size_t record_lengt
       if (at >= size) break;
       record[stored++] = file[at++];
     }
-    if (skip_rest && at < size) {
+    if (skip_rest) {
+      // Up to and with the first LF (alone or after a CR) or Ctrl-Z, or to the end of the file.
       bool ended = false;
       while (at < size && !ended) {
-        if (file[at] == kEndMark) {
-          ended = true;
-          ++at;
-        } else if (file[at] == '\r' && at + 1 < size && file[at + 1] == '\n') {
-          ended = true;
-          at += 2;
-        } else {
-          ++at;
-        }
+        ended = file[at] == kEndMark || file[at] == '\n';
+        ++at;
       }
-      if (!ended) break;  // the file ends inside the skipped rest: no line is read
     }
     lines.push_back({std::move(record), static_cast<std::int64_t>(at - start)});
     start = at;

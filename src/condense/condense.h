@@ -16,6 +16,10 @@ namespace brevor {
 std::size_t CondenseDescription(DescriptionField& line, Console& console,
                                 std::size_t extent = DescriptionField::kCapacity);
 
+/// Builds what condensing needs (the automaton over the rules' search texts), so that a run can
+/// make sure of it before it touches any file. Throws std::bad_alloc when memory runs out.
+void PrepareCondensing();
+
 }  // namespace brevor
 
 #endif  // BREVOR_CONDENSE_CONDENSE_H_

@@ -15,6 +15,22 @@ namespace brevor {
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle kNoFile = -1;
 
+/// What a run does with a file it opens, which decides what others may do with it meanwhile.
+/// Other programs may read either file, never write it; other runs may not take a run's output
+/// as their input or output, nor write its input.
+enum class FileUse {
+  /// The input: opened for reading and writing, or for reading alone when the system refuses
+  /// writing for want of permission (a read-only file or medium).
+  kRead,
+  /// The output: opened for reading and writing.
+  kWrite,
+};
+
+struct OpenedFile {
+  FileHandle handle = kNoFile;
+  bool writable = false;  // false only for an input that may only be read
+};
+
 class FileSystem {
  public:
   FileSystem() = default;
@@ -22,13 +38,15 @@ class FileSystem {
   FileSystem& operator=(const FileSystem&) = delete;
   virtual ~FileSystem() = default;
 
-  /// Opens an existing file for reading and writing. 2: no such file; 3: a directory of the
-  /// path is missing; 4: no handle left; 5: refused (read-only, a directory, ...); 32: this
-  /// object already holds the same file open, or another program holds it for writing.
-  virtual std::uint16_t OpenExisting(std::string_view name, FileHandle& handle) = 0;
+  /// Opens an existing file for `use`. 2: no such file; 3: the path leads nowhere (a missing
+  /// directory, a name too long, a loop of links); 4: no handle left; 5: refused (read-only
+  /// for writing, a directory, ...); 32: this object already holds the same file open, or
+  /// another program or run holds it in a way that excludes this use.
+  virtual std::uint16_t OpenExisting(std::string_view name, FileUse use, OpenedFile& opened) = 0;
 
   /// Creates the file, or cuts an existing one to length 0, and closes it again. 5 for every
-  /// failure, also when the file is one this object holds open (it is left untouched then).
+  /// failure, also when the file is one this object holds open or one that another run holds
+  /// (it is left untouched then): a file is only ever emptied by the one who may write it.
   virtual std::uint16_t CreateOrTruncate(std::string_view name) = 0;
 
   /// Reads up to `size` bytes at `offset`; `done` is less than `size` only at the end of the

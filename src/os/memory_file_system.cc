@@ -46,8 +46,8 @@ std::string MemoryFileSystem::Contents(std::string_view name) const {
 }
 
 std::size_t MemoryFileSystem::open_handles() const {
-  return static_cast<std::size_t>(
-      std::count_if(handles_.begin(), handles_.end(), [](const auto& h) { return h != nullptr; }));
+  return static_cast<std::size_t>(std::count_if(handles_.begin(), handles_.end(),
+                                                [](const Opened& h) { return h.node != nullptr; }));
 }
 
 void MemoryFileSystem::Fail(Call call, std::uint16_t code, std::size_t skip) {
@@ -72,28 +72,31 @@ MemoryFileSystem::Node* MemoryFileSystem::Find(std::string_view name) const {
   return found != names_.end() ? found->second.get() : nullptr;
 }
 
-MemoryFileSystem::Node* MemoryFileSystem::Opened(FileHandle handle) const {
+const MemoryFileSystem::Opened* MemoryFileSystem::Find(FileHandle handle) const {
   if (handle < 0 || static_cast<std::size_t>(handle) >= handles_.size()) return nullptr;
-  return handles_[static_cast<std::size_t>(handle)].get();
+  const Opened& opened = handles_[static_cast<std::size_t>(handle)];
+  return opened.node != nullptr ? &opened : nullptr;
 }
 
 bool MemoryFileSystem::Held(const Node* node) const {
   return std::any_of(handles_.begin(), handles_.end(),
-                     [node](const auto& h) { return h.get() == node; });
+                     [node](const Opened& h) { return h.node.get() == node; });
 }
 
-std::uint16_t MemoryFileSystem::OpenExisting(std::string_view name, FileHandle& handle) {
-  handle = kNoFile;
+std::uint16_t MemoryFileSystem::OpenExisting(std::string_view name, FileUse use,
+                                             OpenedFile& opened) {
+  opened = {};
   if (const std::uint16_t code = Injected(Call::kOpen)) return code;
   const auto found = names_.find(name);
   if (found == names_.end()) return MissingCode(name);
   const std::shared_ptr<Node>& node = found->second;
-  if (node->directory || node->read_only) return kAccessDenied;
+  if (node->directory || (node->read_only && use == FileUse::kWrite)) return kAccessDenied;
   if (Held(node.get())) return kFileAlreadyLocked;
-  auto free_slot = std::find(handles_.begin(), handles_.end(), nullptr);
-  if (free_slot == handles_.end()) free_slot = handles_.insert(handles_.end(), nullptr);
-  *free_slot = node;
-  handle = static_cast<FileHandle>(free_slot - handles_.begin());
+  auto free_slot = std::find_if(handles_.begin(), handles_.end(),
+                                [](const Opened& h) { return h.node == nullptr; });
+  if (free_slot == handles_.end()) free_slot = handles_.insert(handles_.end(), Opened{});
+  *free_slot = {node, !node->read_only};
+  opened = {static_cast<FileHandle>(free_slot - handles_.begin()), !node->read_only};
   return 0;
 }
 
@@ -113,9 +116,10 @@ std::uint16_t MemoryFileSystem::CreateOrTruncate(std::string_view name) {
 std::uint16_t MemoryFileSystem::ReadAt(FileHandle handle, std::int64_t offset, char* data,
                                        std::size_t size, std::size_t& done) {
   done = 0;
-  const Node* node = Opened(handle);
-  if (node == nullptr || offset < 0) return kAccessDenied;
+  const Opened* opened = Find(handle);
+  if (opened == nullptr || offset < 0) return kAccessDenied;
   if (const std::uint16_t code = Injected(Call::kRead)) return code;
+  const Node* node = opened->node.get();
   const auto start = static_cast<std::size_t>(offset);
   if (start >= node->bytes.size()) return 0;
   done = std::min(size, node->bytes.size() - start);
@@ -125,9 +129,10 @@ std::uint16_t MemoryFileSystem::ReadAt(FileHandle handle, std::int64_t offset, c
 
 std::uint16_t MemoryFileSystem::WriteAt(FileHandle handle, std::int64_t offset, const char* data,
                                         std::size_t size) {
-  Node* node = Opened(handle);
-  if (node == nullptr || offset < 0) return kAccessDenied;
+  const Opened* opened = Find(handle);
+  if (opened == nullptr || !opened->writable || offset < 0) return kAccessDenied;
   if (const std::uint16_t code = Injected(Call::kWrite)) return code;
+  Node* node = opened->node.get();
   const auto start = static_cast<std::size_t>(offset);
   if (node->bytes.size() < start + size) node->bytes.resize(start + size, '\0');
   if (size != 0) std::memcpy(node->bytes.data() + start, data, size);
@@ -136,16 +141,16 @@ std::uint16_t MemoryFileSystem::WriteAt(FileHandle handle, std::int64_t offset, 
 
 std::uint16_t MemoryFileSystem::SizeOf(FileHandle handle, std::int64_t& size) {
   size = 0;
-  const Node* node = Opened(handle);
-  if (node == nullptr) return kAccessDenied;
+  const Opened* opened = Find(handle);
+  if (opened == nullptr) return kAccessDenied;
   if (const std::uint16_t code = Injected(Call::kSize)) return code;
-  size = static_cast<std::int64_t>(node->bytes.size());
+  size = static_cast<std::int64_t>(opened->node->bytes.size());
   return 0;
 }
 
 std::uint16_t MemoryFileSystem::Close(FileHandle handle) {
-  if (Opened(handle) == nullptr) return kAccessDenied;
-  handles_[static_cast<std::size_t>(handle)] = nullptr;
+  if (Find(handle) == nullptr) return kAccessDenied;
+  handles_[static_cast<std::size_t>(handle)] = {};
   return Injected(Call::kClose);
 }
 

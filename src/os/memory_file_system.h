@@ -29,7 +29,8 @@ class MemoryFileSystem final : public FileSystem {
   void Link(std::string_view alias, std::string_view name);
   /// A directory: opening or creating it is refused with 5, and names below it can be made.
   void MakeDirectory(std::string_view name);
-  /// Opening the file for writing, or emptying it, is refused with 5 from now on.
+  /// From now on the file may only be read: opened for reading it is opened read-only, and
+  /// opening it as an output or emptying it is refused with 5.
   void SetReadOnly(std::string_view name);
 
   bool Exists(std::string_view name) const;
@@ -43,7 +44,7 @@ class MemoryFileSystem final : public FileSystem {
   void Fail(Call call, std::uint16_t code, std::size_t skip = 0);
 
   // The file system's calls, each of which a fault can make fail (see Fail).
-  std::uint16_t OpenExisting(std::string_view name, FileHandle& handle) override;
+  std::uint16_t OpenExisting(std::string_view name, FileUse use, OpenedFile& opened) override;
   std::uint16_t Close(FileHandle handle) override;
   std::uint16_t SizeOf(FileHandle handle, std::int64_t& size) override;
   std::uint16_t CreateOrTruncate(std::string_view name) override;
@@ -69,12 +70,16 @@ class MemoryFileSystem final : public FileSystem {
   std::uint16_t Injected(Call call);
   // 3 when the directory part of the name names no directory, else 2.
   std::uint16_t MissingCode(std::string_view name) const;
+  struct Opened {
+    std::shared_ptr<Node> node;  // none: the slot is free
+    bool writable = false;
+  };
   Node* Find(std::string_view name) const;
-  Node* Opened(FileHandle handle) const;
+  const Opened* Find(FileHandle handle) const;
   bool Held(const Node* node) const;
 
   std::map<std::string, std::shared_ptr<Node>, std::less<>> names_;
-  std::vector<std::shared_ptr<Node>> handles_;  // by handle; empty slots are closed
+  std::vector<Opened> handles_;  // by handle
   Fault faults_[6];
 };
 

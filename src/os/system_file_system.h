@@ -17,7 +17,7 @@ class SystemFileSystem final : public FileSystem {
     while (!held_.empty()) Close(held_.last());
   }
 
-  std::uint16_t OpenExisting(std::string_view name, FileHandle& handle) override;
+  std::uint16_t OpenExisting(std::string_view name, FileUse use, OpenedFile& opened) override;
   std::uint16_t CreateOrTruncate(std::string_view name) override;
   std::uint16_t ReadAt(FileHandle handle, std::int64_t offset, char* data, std::size_t size,
                        std::size_t& done) override;

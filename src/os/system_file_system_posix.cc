@@ -1,5 +1,6 @@
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -37,6 +38,8 @@ std::uint16_t OpenFailure(int error, const std::string& name) {
     case ENOENT:
       return ParentDirectoryMissing(name) ? kPathNotFound : kFileNotFound;
     case ENOTDIR:
+    case ENAMETOOLONG:  // names the system cannot resolve
+    case ELOOP:
       return kPathNotFound;
     case EMFILE:
     case ENFILE:
@@ -46,48 +49,86 @@ std::uint16_t OpenFailure(int error, const std::string& name) {
   }
 }
 
-}  // namespace
+// The refusals that mean writing is not permitted, where reading may still be.
+bool RefusesWriting(int error) {
+  return error == EACCES || error == EPERM || error == EROFS;
+}
 
-std::uint16_t SystemFileSystem::OpenExisting(std::string_view name, FileHandle& handle) {
-  handle = kNoFile;
-  const std::string path(name);
-  if (path.find('\0') != std::string::npos) return kFileNotFound;
+int OpenDescriptor(const std::string& path, int flags, mode_t mode = 0) {
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
   } while (fd < 0 && errno == EINTR);
+  if (fd < 0 || fd > STDERR_FILENO) return fd;
+  // Started with a standard stream closed and nothing to fill it with, the system hands out
+  // its number: the console would then write into the file.
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return moved;
+}
+
+// Takes the lock without waiting: shared for a file read, exclusive for a file written. Other
+// runs hold the same locks, so two runs never write one file, nor read a file another writes.
+// 32 when another holds a lock that excludes this one; a file system without locks (some
+// network shares) is used without.
+std::uint16_t Lock(int fd, FileUse use) {
+  const int operation = (use == FileUse::kRead ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  while (::flock(fd, operation) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK ? kFileAlreadyLocked : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::uint16_t SystemFileSystem::OpenExisting(std::string_view name, FileUse use,
+                                             OpenedFile& opened) {
+  opened = {};
+  const std::string path(name);
+  if (path.find('\0') != std::string::npos) return kFileNotFound;
+  bool writable = true;
+  int fd = OpenDescriptor(path, O_RDWR);
+  if (fd < 0 && use == FileUse::kRead && RefusesWriting(errno)) {
+    // An input on a read-only medium, or one this user may only read: nothing is ever
+    // written to it.
+    writable = false;
+    fd = OpenDescriptor(path, O_RDONLY);
+  }
   if (fd < 0) return OpenFailure(errno, path);
   struct stat st;
+  std::uint16_t code = 0;
   if (::fstat(fd, &st) != 0) {
-    ::close(fd);
-    return kAccessDenied;
+    code = kAccessDenied;
+  } else if (held_.Holds(IdentityOf(st))) {
+    code = kFileAlreadyLocked;
+  } else {
+    code = Lock(fd, use);
   }
-  const FileIdentity identity = IdentityOf(st);
-  if (held_.Holds(identity)) {
+  if (code != 0) {
     ::close(fd);
-    return kFileAlreadyLocked;
+    return code;
   }
-  held_.Add(fd, identity);
-  handle = fd;
+  held_.Add(fd, IdentityOf(st));
+  opened = {fd, writable};
   return 0;
 }
 
 std::uint16_t SystemFileSystem::CreateOrTruncate(std::string_view name) {
   const std::string path(name);
   if (path.find('\0') != std::string::npos) return kAccessDenied;
-  // Opened without O_TRUNC: a file this object holds must be recognised before any byte of it
-  // is lost, and the check on the open descriptor cannot race with a rename of the name.
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-  } while (fd < 0 && errno == EINTR);
+  // Opened without O_TRUNC: a file this object or another run holds must be recognised before
+  // any byte of it is lost, and the checks on the open descriptor cannot race with a rename.
+  const int fd = OpenDescriptor(path, O_WRONLY | O_CREAT, 0666);
   if (fd < 0) return kAccessDenied;
   std::uint16_t code = 0;
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
+  if (::fstat(fd, &st) != 0 || held_.Holds(IdentityOf(st))) {
     code = kAccessDenied;
-  } else if (held_.Holds(IdentityOf(st))) {
-    code = kAccessDenied;
+  } else if (Lock(fd, FileUse::kWrite) != 0) {
+    code = kAccessDenied;  // another run reads or writes it
   } else if (S_ISREG(st.st_mode) && st.st_size != 0 && ::ftruncate(fd, 0) != 0) {
     // Devices such as /dev/null have no length to cut, as with O_TRUNC.
     code = kAccessDenied;
@@ -140,7 +181,8 @@ std::uint16_t SystemFileSystem::SizeOf(FileHandle handle, std::int64_t& size) {
 
 std::uint16_t SystemFileSystem::Close(FileHandle handle) {
   held_.Forget(handle);
-  // Not retried on EINTR: on this system the descriptor is released either way.
+  // Not retried on EINTR: on this system the descriptor is released either way. Its lock goes
+  // with it.
   return ::close(Descriptor(handle)) == 0 ? 0 : kAccessDenied;
 }
 

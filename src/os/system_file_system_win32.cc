@@ -22,6 +22,8 @@ std::uint16_t OpenFailure(DWORD error) {
       return kFileNotFound;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
+    case ERROR_FILENAME_EXCED_RANGE:  // names the system cannot resolve
+    case ERROR_CANT_RESOLVE_FILENAME:
       return kPathNotFound;
     case ERROR_TOO_MANY_OPEN_FILES:
       return kTooManyOpenFiles;
@@ -57,15 +59,27 @@ OVERLAPPED At(std::int64_t offset) {
 
 }  // namespace
 
-std::uint16_t SystemFileSystem::OpenExisting(std::string_view name, FileHandle& handle) {
-  handle = kNoFile;
+std::uint16_t SystemFileSystem::OpenExisting(std::string_view name, FileUse use,
+                                             OpenedFile& opened) {
+  opened = {};
   const std::string path(name);
   if (path.find('\0') != std::string::npos) return kFileNotFound;
   // Read and write for us, read only for everyone else: the system itself refuses an open of
   // a file that another program (or this one) holds for writing.
-  const HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return OpenFailure(::GetLastError());
+  bool writable = true;
+  HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD error = h == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
+  if (h == INVALID_HANDLE_VALUE && use == FileUse::kRead &&
+      (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT)) {
+    // An input on a read-only medium, or one this user may only read: nothing is ever written
+    // to it. Sharing only reading still refuses a file another program holds for writing.
+    writable = false;
+    h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    error = h == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
+  }
+  if (h == INVALID_HANDLE_VALUE) return OpenFailure(error);
   FileIdentity identity;
   if (!Identify(h, identity)) {
     ::CloseHandle(h);
@@ -75,8 +89,8 @@ std::uint16_t SystemFileSystem::OpenExisting(std::string_view name, FileHandle& 
     ::CloseHandle(h);
     return kFileAlreadyLocked;
   }
-  handle = reinterpret_cast<FileHandle>(h);
-  held_.Add(handle, identity);
+  opened = {reinterpret_cast<FileHandle>(h), writable};
+  held_.Add(opened.handle, identity);
   return 0;
 }
 

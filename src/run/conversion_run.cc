@@ -1,7 +1,9 @@
 #include "run/conversion_run.h"
 
 #include <memory>
+#include <new>
 
+#include "condense/condense.h"
 #include "listing/listing.h"
 #include "run/progress.h"
 #include "run/run_state.h"
@@ -11,27 +13,31 @@
 namespace brevor {
 namespace {
 
+// The line for memory that runs out where no error state can carry it: the error text of code
+// 8 as a failed queue add types it, made without allocating.
+constexpr std::string_view kOutOfMemoryLine =
+    "Insufficient Memory                                                             \r\n";
+static_assert(kOutOfMemoryLine.size() == 80 + 2);
+
 void TypeOpenError(RunState& run, std::string_view name) {
   TypeText(run.console, Join("Error Opening ", name, " ", run.error.LastErrorText.view(), "\r\n"));
 }
 
-// A failed write or queue add: the error text over the meter line, then the input is closed.
+// A failed read, write or queue add: the error text over the meter line, then the input is
+// closed.
 int EndWithError(RunState& run) {
   TypeText(run.console, Join(run.error.LastErrorText.view(), "\r\n"));
   CloseFile(run.input, run.error);
   return kExitFailure;
 }
 
-}  // namespace
-
-int RunConversion(const CommandLine& command_line, Console& console, FileSystem& files) {
-  // The records are large; keep them off the stack.
-  auto state = std::make_unique<RunState>(console, files);
-  RunState& run = *state;
-  TextFile& output = run.entries.output;
-
+int Convert(RunState& run, const CommandLine& command_line) {
   if (!StartRun(run, command_line)) return kExitUsage;
+  // Everything the conversion needs is made before any file is touched, so that no run that
+  // runs out of memory has emptied its output.
+  PrepareCondensing();
 
+  TextFile& output = run.entries.output;
   run.input.SetName(run.InputOpenName);
   OpenFile(run.input, kReadWriteDenyWrite, run.error);
   if (run.error.failed()) {
@@ -40,10 +46,19 @@ int RunConversion(const CommandLine& command_line, Console& console, FileSystem&
   }
   run.BytesTotal = FileBytes(run.input, run.error);
 
-  // Only the open's outcome is examined: a failed create shows through the open after it.
   output.SetName(run.OutputOpenName);
+  ReserveBuffers(output, run.error);
+  if (run.error.failed()) {
+    TypeOpenError(run, run.OutputName.view());
+    return kExitFailure;
+  }
+  // A create that fails while the open after it succeeds (an output that may be written but
+  // not emptied) would have the listing written after the old one: the create's failure is
+  // the one reported then. When both fail, the open's reason tells more.
   CreateFile(output, run.error);
+  const ErrorState created = run.error;
   OpenFile(output, kReadWriteDenyWrite, run.error);
+  if (!run.error.failed() && created.failed()) run.error = created;
   if (run.error.failed()) {
     TypeOpenError(run, run.OutputName.view());
     return kExitFailure;
@@ -53,7 +68,9 @@ int RunConversion(const CommandLine& command_line, Console& console, FileSystem&
   SetToStart(run.input, run.error);
   while (true) {
     NextLine(run.input, run.error);
-    if (run.error.failed()) break;  // the end of the input and a failed read end alike
+    if (run.error.LastErrorCode == kRecordNotAvailable) break;  // the end of the input
+    // A read that failed is no end: the listing would be reported whole while it is not.
+    if (run.error.failed()) return EndWithError(run);
     run.BytesDone += FileBytes(run.input, run.error);
     ShowProgress(run.meter, run.BytesDone, run.BytesTotal, run.console);
     if (IsBlank(run.Line)) continue;
@@ -64,6 +81,19 @@ int RunConversion(const CommandLine& command_line, Console& console, FileSystem&
   ShowFinalProgress(run.BytesDone, run.BytesTotal, run.console);
   CloseFile(run.input, run.error);
   return kExitSuccess;
+}
+
+}  // namespace
+
+int RunConversion(const CommandLine& command_line, Console& console, FileSystem& files) {
+  try {
+    // The records are large; keep them off the stack.
+    auto state = std::make_unique<RunState>(console, files);
+    return Convert(*state, command_line);
+  } catch (const std::bad_alloc&) {
+    TypeText(console, kOutOfMemoryLine);
+    return kExitFailure;
+  }
 }
 
 }  // namespace brevor

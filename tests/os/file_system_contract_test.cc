@@ -46,21 +46,21 @@ class FileSystemContract : public ::testing::TestWithParam<bool> {
 
 TEST_P(FileSystemContract, ReadsStopAtTheEndAndWritesGoWhereTheyAreSent) {
   Put("f", "0123456789");
-  FileHandle h = kNoFile;
-  ASSERT_EQ(fs().OpenExisting(Name("f"), h), 0);
+  OpenedFile h;
+  ASSERT_EQ(fs().OpenExisting(Name("f"), FileUse::kWrite, h), 0);
   char data[16];
   std::size_t done = 99;
-  EXPECT_EQ(fs().ReadAt(h, 8, data, sizeof data, done), 0);
+  EXPECT_EQ(fs().ReadAt(h.handle, 8, data, sizeof data, done), 0);
   EXPECT_EQ(std::string(data, done), "89");
-  EXPECT_EQ(fs().ReadAt(h, 100, data, sizeof data, done), 0);
+  EXPECT_EQ(fs().ReadAt(h.handle, 100, data, sizeof data, done), 0);
   EXPECT_EQ(done, 0u);
-  EXPECT_EQ(fs().WriteAt(h, 3, "xy", 2), 0);
-  EXPECT_EQ(fs().WriteAt(h, 12, "END", 3), 0);  // the gap reads as NUL bytes
+  EXPECT_EQ(fs().WriteAt(h.handle, 3, "xy", 2), 0);
+  EXPECT_EQ(fs().WriteAt(h.handle, 12, "END", 3), 0);  // the gap reads as NUL bytes
   std::int64_t size = 0;
-  EXPECT_EQ(fs().SizeOf(h, size), 0);
+  EXPECT_EQ(fs().SizeOf(h.handle, size), 0);
   EXPECT_EQ(size, 15);
   EXPECT_EQ(Get("f"), std::string("012xy56789\0\0END", 15));
-  EXPECT_EQ(fs().Close(h), 0);
+  EXPECT_EQ(fs().Close(h.handle), 0);
 }
 
 TEST_P(FileSystemContract, CreatingEmptiesOrMakesAFileAndLeavesItClosed) {
@@ -68,29 +68,29 @@ TEST_P(FileSystemContract, CreatingEmptiesOrMakesAFileAndLeavesItClosed) {
   EXPECT_EQ(fs().CreateOrTruncate(Name("old")), 0);
   EXPECT_EQ(Get("old"), "");
   EXPECT_EQ(fs().CreateOrTruncate(Name("new")), 0);
-  FileHandle h = kNoFile;
-  ASSERT_EQ(fs().OpenExisting(Name("new"), h), 0);
+  OpenedFile h;
+  ASSERT_EQ(fs().OpenExisting(Name("new"), FileUse::kWrite, h), 0);
   std::int64_t size = 7;
-  EXPECT_EQ(fs().SizeOf(h, size), 0);
+  EXPECT_EQ(fs().SizeOf(h.handle, size), 0);
   EXPECT_EQ(size, 0);
-  EXPECT_EQ(fs().Close(h), 0);
+  EXPECT_EQ(fs().Close(h.handle), 0);
   EXPECT_EQ(fs().CreateOrTruncate(Name("missing/out")), kAccessDenied);
 }
 
 TEST_P(FileSystemContract, AFileHeldOpenIsRefusedUnderEveryNameUntilItIsClosed) {
   Put("list", "ENTRY\r\n");
   Alias("link", "list");
-  FileHandle held = kNoFile;
-  ASSERT_EQ(fs().OpenExisting(Name("list"), held), 0);
+  OpenedFile held;
+  ASSERT_EQ(fs().OpenExisting(Name("list"), FileUse::kWrite, held), 0);
   for (const char* name : {"list", "link"}) {
     SCOPED_TRACE(name);
-    FileHandle again = kNoFile;
-    EXPECT_EQ(fs().OpenExisting(Name(name), again), kFileAlreadyLocked);
-    EXPECT_EQ(again, kNoFile);
+    OpenedFile again;
+    EXPECT_EQ(fs().OpenExisting(Name(name), FileUse::kWrite, again), kFileAlreadyLocked);
+    EXPECT_EQ(again.handle, kNoFile);
     EXPECT_EQ(fs().CreateOrTruncate(Name(name)), kAccessDenied);
   }
   EXPECT_EQ(Get("list"), "ENTRY\r\n");
-  ASSERT_EQ(fs().Close(held), 0);
+  ASSERT_EQ(fs().Close(held.handle), 0);
   EXPECT_EQ(fs().CreateOrTruncate(Name("link")), 0);
   EXPECT_EQ(Get("list"), "");
 }
@@ -103,9 +103,9 @@ TEST_P(FileSystemContract, MissingFilesAndPathsHaveTheirCodes) {
   } cases[] = {{"missing", kFileNotFound}, {"missing/file", kPathNotFound}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    FileHandle h = kNoFile;
-    EXPECT_EQ(fs().OpenExisting(Name(c.name), h), c.code);
-    EXPECT_EQ(h, kNoFile);
+    OpenedFile h;
+    EXPECT_EQ(fs().OpenExisting(Name(c.name), FileUse::kWrite, h), c.code);
+    EXPECT_EQ(h.handle, kNoFile);
   }
 }
 

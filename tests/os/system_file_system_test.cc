@@ -65,9 +65,9 @@ TEST_F(SystemFileSystemTest, DescriptorsAreClosedOnExecAndWhenTheOwnersGo) {
   const int before = OpenDescriptors();
   {
     SystemFileSystem fs;
-    FileHandle handle = kNoFile;
-    ASSERT_EQ(fs.OpenExisting(Path("a"), handle), 0);
-    EXPECT_NE(::fcntl(static_cast<int>(handle), F_GETFD) & FD_CLOEXEC, 0);
+    OpenedFile handle;
+    ASSERT_EQ(fs.OpenExisting(Path("a"), FileUse::kWrite, handle), 0);
+    EXPECT_NE(::fcntl(static_cast<int>(handle.handle), F_GETFD) & FD_CLOEXEC, 0);
     // A text file left open closes itself; the file system closes what it still holds.
     PaddedString<16> record;
     TextFile file(fs, record.data(), 16, true);
@@ -111,35 +111,50 @@ TEST_F(SystemFileSystemTest, OpenFileFailuresCarryTheirCodes) {
   }
 }
 
-TEST_F(SystemFileSystemTest, OpenFileOfAReadOnlyFileIsRefused) {
-  // The unprivileged child must reach the files.
-  ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+// A file the user may only read: as an input it opens for reading alone (and what is read is
+// the file), as an output it is refused. The child is somebody the permission bits bind.
+TEST_F(SystemFileSystemTest, AFileThatMayOnlyBeReadOpensOnlyAsAnInput) {
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);  // the child must reach the files
   Write("read-only", "X\r\n");
   Write("writable", "X\r\n");
   ASSERT_EQ(::chmod(Path("read-only").c_str(), 0444), 0);
   ASSERT_EQ(::chmod(Path("writable").c_str(), 0666), 0);
+  // What the child reports: the open's code, then what a read and a write of the file gave.
+  constexpr int kReadAndWrote = 1, kReadOnly = 2;
   const struct {
     const char* name;
-    int code;
-  } cases[] = {{"read-only", kAccessDenied}, {"writable", 0}};
+    bool output;
+    int status;
+  } cases[] = {{"read-only", false, kReadOnly},
+               {"read-only", true, kAccessDenied << 2},
+               {"writable", false, kReadAndWrote},
+               {"writable", true, kReadAndWrote}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (c.output ? " as the output" : " as the input"));
     const std::string path = Path(c.name);
     const int status = testing::RunInChild(
-        [&path] {
+        [&path, &c] {
           SystemFileSystem fs;
           ErrorState error;
           PaddedString<kInputRecord> record;
-          TextFile input(fs, record.data(), kInputRecord, false);
-          input.SetName(path);
-          OpenFile(input, kReadWriteDenyWrite, error);
-          return static_cast<int>(error.LastErrorCode);
+          TextFile file(fs, record.data(), kInputRecord, /*creatable=*/c.output);
+          file.SetName(path);
+          OpenFile(file, kReadWriteDenyWrite, error);
+          if (error.failed()) return error.LastErrorCode << 2;
+          NextLine(file, error);
+          if (error.failed() || Clip(record.view()) != "X") return 3;
+          AddLine(file, error);
+          return error.LastErrorCode == 0               ? kReadAndWrote
+                 : error.LastErrorCode == kAccessDenied ? kReadOnly
+                                                        : 3;
         },
         /*unprivileged=*/true);
-    if (status == testing::kCannotDropPrivileges)
+    if (status == testing::kCannotDropPrivileges) {
       GTEST_SKIP() << "cannot run as an unprivileged user";
-    EXPECT_EQ(status, c.code);
+    }
+    EXPECT_EQ(status, c.status);
   }
+  EXPECT_EQ(Read("read-only"), "X\r\n");
 }
 
 TEST_F(SystemFileSystemTest, OpenFileWithoutHandlesLeftFailsWithTooManyOpenFiles) {

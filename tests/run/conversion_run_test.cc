@@ -101,6 +101,76 @@ TEST_P(GoldenInMemoryTest, MatchesTheGoldenFiles) {
 INSTANTIATE_TEST_SUITE_P(Listings, GoldenInMemoryTest, ::testing::ValuesIn(testing::GoldenCases()),
                          CaseName);
 
+// Every golden listing with its lines ended by LF alone, and with both line ends mixed: the
+// same output file. (The meter counts the bytes the reads consume, so it shows its own steps.)
+TEST(ConversionRun, LineEndsOfLfAloneGiveTheSameListing) {
+  const auto with_line_ends = [](const std::string& listing, bool every_other) {
+    std::string out;
+    bool keep_cr = true;  // the first line end loses its CR
+    for (std::size_t at = 0; at < listing.size(); ++at) {
+      if (listing.compare(at, 2, "\r\n") == 0) {
+        if (every_other && (keep_cr = !keep_cr)) out += '\r';
+        out += '\n';
+        ++at;
+      } else {
+        out += listing[at];
+      }
+    }
+    return out;
+  };
+  for (const GoldenCase& c : testing::GoldenCases()) {
+    const testing::GoldenFiles golden = LoadGolden(c);
+    if (!golden.input || golden.status != 0 || golden.input->find("\r\n") == std::string::npos) {
+      continue;
+    }
+    for (const bool mixed : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (mixed ? ", mixed line ends" : ", LF alone"));
+      MemoryFileSystem files;
+      const std::string listing = with_line_ends(*golden.input, mixed);
+      ASSERT_NE(listing, *golden.input);
+      files.SetFile("input.dir", listing);
+      const std::vector<std::string_view> arguments(c.arguments.begin(), c.arguments.end());
+      CapturedConsole console;
+      EXPECT_EQ(RunConversion(CommandLine(CommandTailFromArguments(arguments)), console, files), 0);
+      EXPECT_EQ(files.Contents(c.output), golden.out.value_or(""));
+      EXPECT_TRUE(console.bytes().ends_with("100%" + std::string(53, ' ') + "\r"));
+      EXPECT_EQ(files.Contents("input.dir"), listing);
+    }
+  }
+}
+
+// Lines longer than the record, ended by LF alone, by CR LF or by the end of the file (with
+// and without a Ctrl-Z after it): the rest is skipped to the line end and the line is kept.
+TEST(ConversionRun, LongLinesEndWhereverTheirLineEnds) {
+  const std::string entry = "LONG.ZIP         7  01-02-95  Reads lines of every length back";
+  const std::string next = "NEXT.ZIP         8  01-02-95  Next entry";
+  for (const std::size_t length : {255u, 256u, 300u, 70000u}) {
+    std::string line = entry + std::string(50 - (entry.size() - 33), ' ');
+    while (line.size() < length) line += "0123456789";
+    line.resize(length);
+    const struct {
+      const char* what;
+      std::string listing;
+      std::string output;
+    } cases[] = {
+        {"LF", line + "\n" + next + "\n", entry + "\r\n" + next + "\r\n"},
+        {"CR LF", line + "\r\n" + next + "\r\n", entry + "\r\n" + next + "\r\n"},
+        {"end of the file", next + "\r\n" + line, next + "\r\n" + entry + "\r\n"},
+        {"Ctrl-Z at the end", next + "\r\n" + line + "\x1a", next + "\r\n" + entry + "\r\n"},
+    };
+    for (const auto& k : cases) {
+      SCOPED_TRACE(std::to_string(length) + " characters, ended by " + k.what);
+      MemoryFileSystem files;
+      files.SetFile("in.dir", k.listing);
+      CapturedConsole console;
+      EXPECT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), console, files), 0);
+      EXPECT_EQ(files.Contents("out.bbs"), k.output);
+      // Every byte counted: the meter ends at 100% with no read short of the end.
+      EXPECT_TRUE(console.bytes().ends_with(" 100%\r100%" + std::string(53, ' ') + "\r"));
+    }
+  }
+}
+
 // More pieces than the description queue holds: the run ends with the error text over the
 // meter, and the entries written before stay in the file.
 TEST(ConversionRun, QueueOverflowEndsTheRunKeepingEarlierEntries) {

@@ -293,13 +293,6 @@ TEST(RunFault, RefusedOpensLeaveTheListingAsItWas) {
   const std::string listing = Listing(3);
   const std::string old = "AN OLDER LISTING.ZIP\r\n";
   const RefusedOpen cases[] = {
-      {.name = "input read-only",
-       .output = "files.bbs",
-       .prepare = [](const TempDir& d) { ReadOnly(d.File("input.dir")); },
-       .unprivileged = true,
-       .refused = "INPUT.DIR",
-       .text = "Access Denied",
-       .left = "(none)"},
       {.name = "output read-only",
        .output = "files.bbs",
        .prepare =
@@ -367,6 +360,56 @@ TEST(RunFault, RefusedOpensLeaveTheListingAsItWas) {
   }
 }
 
+// A listing that may only be read, on a read-only medium or as a file of another user's,
+// converts as the same listing anywhere else does, and stays as it was.
+TEST(RunFault, AListingThatMayOnlyBeReadConvertsAsAnyOther) {
+  const std::string listing = Listing(30);
+  TempDir plain;
+  ASSERT_EQ(::mkdir(plain.File("ro").c_str(), 0755), 0);
+  WriteFileBytes(plain.File("ro/input.dir"), listing);
+  const Outcome expected = RunIn(plain.path(), {"ro/input.dir", "files.bbs"}, "files.bbs");
+  ASSERT_EQ(expected.status, 0);
+
+  {
+    SCOPED_TRACE("a file this user may only read");
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    ASSERT_EQ(::mkdir(dir.File("ro").c_str(), 0755), 0);
+    WriteFileBytes(dir.File("ro/input.dir"), listing);
+    ReadOnly(dir.File("ro/input.dir"));
+    const Outcome run = RunIn(dir.path(), {"ro/input.dir", "files.bbs"}, "files.bbs", true);
+    if (run.status == testing::kCannotDropPrivileges) GTEST_SKIP() << "cannot give up root";
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.console, expected.console);
+    EXPECT_EQ(run.output, expected.output);
+    EXPECT_EQ(ReadFileBytes(dir.File("ro/input.dir")), listing);
+  }
+  {
+    SCOPED_TRACE("a file system mounted read-only");
+    TempDir dir;
+    ASSERT_EQ(::mkdir(dir.File("ro").c_str(), 0755), 0);
+    const int status = testing::RunInChild([&] {
+      if (!EnterMountNamespace() || ::mount("brevor-test", dir.File("ro").c_str(), "tmpfs",
+                                            MS_NOSUID | MS_NODEV, "size=1m") != 0) {
+        return kNoFileSystemOfOurOwn;
+      }
+      WriteFileBytes(dir.File("ro/input.dir"), listing);
+      if (::mount(nullptr, dir.File("ro").c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+        return kNoFileSystemOfOurOwn;
+      }
+      const Outcome run = RunIn(dir.path(), {"ro/input.dir", "files.bbs"}, "files.bbs");
+      WriteFileBytes(dir.File("console"), run.console);
+      WriteFileBytes(dir.File("input.after"), ReadFileBytes(dir.File("ro/input.dir")));
+      return run.status;
+    });
+    if (status == kNoFileSystemOfOurOwn) GTEST_SKIP() << "no file system of our own can be made";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFileBytes(dir.File("console")), expected.console);
+    EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")), expected.output);
+    EXPECT_EQ(ReadFileBytes(dir.File("input.after")), listing);
+  }
+}
+
 // Names go to the system's file calls and to the console as bytes, never through a shell or a
 // format.
 TEST(RunFault, NamesAreTakenLiterally) {
@@ -408,11 +451,11 @@ TEST(RunFault, AnEntryLineOfAnyLengthReadsAsItsFirst255Characters) {
 
 // Every byte value, NUL included, in the kept columns of entry lines and in descriptions.
 // Columns 1 to 33 reach the output byte for byte; descriptions only with their bytes from
-// 0x20 to 0x7D. (TAB and Ctrl-Z, which the reader handles itself, stand in descriptions.)
+// 0x20 to 0x7D. (TAB, LF and Ctrl-Z, which the reader handles itself, stand in descriptions.)
 TEST(RunFault, AListingOfEveryByteValue) {
   std::string kept_bytes;
   for (int b = 0; b < 256; ++b) {
-    if (b != '\t' && b != 0x1a && b != '.') kept_bytes.push_back(static_cast<char>(b));
+    if (b != '\t' && b != '\n' && b != 0x1a && b != '.') kept_bytes.push_back(static_cast<char>(b));
   }
   std::vector<std::string> starts;
   for (std::size_t at = 0; at < kept_bytes.size(); at += 32) {
@@ -423,7 +466,7 @@ TEST(RunFault, AListingOfEveryByteValue) {
   }
   std::string all;
   for (int b = 0; b < 256; ++b) {
-    if (b != 0x1a) all.push_back(static_cast<char>(b));
+    if (b != '\n' && b != 0x1a) all.push_back(static_cast<char>(b));
   }
   all.push_back('\x1a');  // a Ctrl-Z inside a line ends that line, after every other byte
 
@@ -454,12 +497,12 @@ TEST(RunFault, AListingOfEveryByteValue) {
     })) << description;
   }
   // The continuation lines belong to the last entry. Their slices, cleaned: the first keeps
-  // its blanks in front (nothing in it is rewritten), so its 46 characters end at ")", a TAB
+  // its blanks in front (nothing in it is rewritten), so its 46 characters end at "*", a TAB
   // having moved the text on; the second keeps 46 of its 50; the third ends where the bytes
   // above 0x7D begin; the others are blank.
-  EXPECT_EQ(lines.back(), starts.back() + "Entry with bytes of every value !\"#$%&'() " +
-                              "3456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_` " +
-                              "efghijklmnopqrstuvwxyz{|}");
+  EXPECT_EQ(lines.back(), starts.back() + "Entry with bytes of every value !\"#$%&'()* " +
+                              "456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`a " +
+                              "fghijklmnopqrstuvwxyz{|}");
 }
 
 // ---- An input that grows while it is read --------------------------------------------------

@@ -21,16 +21,18 @@ constexpr std::int64_t kPageBytes = 4096;
 constexpr std::array<bool, 256> kSpecial = [] {
   std::array<bool, 256> special{};
   special[static_cast<unsigned char>(kCr)] = true;
+  special[static_cast<unsigned char>(kLf)] = true;
   special[static_cast<unsigned char>(kTab)] = true;
   special[static_cast<unsigned char>(kEndMark)] = true;
   return special;
 }();
 
-// The length of the run of bytes at `p` (at most `room`) that are neither CR, TAB nor Ctrl-Z.
+// The length of the run of bytes at `p` (at most `room`) that are neither CR, LF, TAB nor
+// Ctrl-Z.
 std::size_t OrdinaryRun(const char* p, std::size_t room) {
-  // All three lie below 0x1B, and text seldom holds any other byte that low: one test tells
+  // All four lie below 0x1B, and text seldom holds any other byte that low: one test tells
   // most eight-byte stretches to go over as they are.
-  static_assert(kCr < kEndMark && kTab < kEndMark);
+  static_assert(kCr < kEndMark && kLf < kEndMark && kTab < kEndMark);
   std::size_t run = 0;
   while (run + 8 <= room) {
     if (AnyByteBelow(LoadEight(p + run), kEndMark + 1)) {
@@ -44,23 +46,15 @@ std::size_t OrdinaryRun(const char* p, std::size_t room) {
   return run;
 }
 
-// Within [p, stop): just past the first CR LF or Ctrl-Z, or nullptr when there is none.
-// after_cr tells whether the byte before p was a CR; it is updated for the next stretch.
-const char* PastLineEnd(const char* p, const char* stop, bool& after_cr) {
-  const char* const first = p;
-  const auto* mark =
-      static_cast<const char*>(std::memchr(p, kEndMark, static_cast<std::size_t>(stop - p)));
-  const char* const limit = mark != nullptr ? mark : stop;
-  while (p < limit) {
-    const auto* lf =
-        static_cast<const char*>(std::memchr(p, kLf, static_cast<std::size_t>(limit - p)));
-    if (lf == nullptr) break;
-    if (lf == first ? after_cr : lf[-1] == kCr) return lf + 1;
-    p = lf + 1;
-  }
-  if (mark != nullptr) return mark + 1;
-  if (stop > first) after_cr = stop[-1] == kCr;
-  return nullptr;
+// Within [p, stop): just past the first line end (an LF, with or without the CR before it)
+// or Ctrl-Z, or nullptr when there is none.
+const char* PastLineEnd(const char* p, const char* stop) {
+  const auto size = static_cast<std::size_t>(stop - p);
+  const auto* mark = static_cast<const char*>(std::memchr(p, kEndMark, size));
+  const std::size_t before_mark = mark != nullptr ? static_cast<std::size_t>(mark - p) : size;
+  const auto* lf = static_cast<const char*>(std::memchr(p, kLf, before_mark));
+  if (lf != nullptr) return lf + 1;
+  return mark != nullptr ? mark + 1 : nullptr;
 }
 
 }  // namespace
@@ -120,20 +114,32 @@ std::uint16_t TextFile::EndWithoutMarks(std::int64_t& position) {
   return 0;
 }
 
+bool TextFile::Reserve() {
+  if (buffer_ != nullptr && line_out_ != nullptr) return true;
+  buffer_capacity_ = std::max(kReadAheadBytes, 2 * record_length_ + 2);
+  buffer_.reset(new (std::nothrow) char[buffer_capacity_]);
+  line_out_.reset(new (std::nothrow) char[record_length_ + 2]);
+  if (buffer_ != nullptr && line_out_ != nullptr) return true;
+  Release();
+  return false;
+}
+
+void ReserveBuffers(TextFile& file, ErrorState& error) {
+  error.Reset();
+  if (!file.Reserve()) error.Fail(kInsufficientMemory);
+}
+
 void OpenFile(TextFile& file, std::uint8_t mode, ErrorState& error) {
   error.Reset();
   if (file.open_) return error.Fail(kFileAlreadyOpen);
-  file.buffer_capacity_ = std::max(TextFile::kReadAheadBytes, 2 * file.record_length_ + 2);
-  file.buffer_.reset(new (std::nothrow) char[file.buffer_capacity_]);
-  file.line_out_.reset(new (std::nothrow) char[file.record_length_ + 2]);
-  if (file.buffer_ == nullptr || file.line_out_ == nullptr) {
-    file.Release();
-    return error.Fail(kInsufficientMemory);
-  }
-  // Always opened for reading and writing: the held-file check of the file system stands in
-  // for the sharing bits.
-  FileHandle handle = kNoFile;
-  std::uint16_t code = file.fs_.OpenExisting(file.name_, handle);
+  if (!file.Reserve()) return error.Fail(kInsufficientMemory);
+  // Always opened for reading and writing, but for an input the system lets us only read: the
+  // file system's sharing stands in for the sharing bits. What the run writes, it holds
+  // alone; what it reads, others may read too.
+  OpenedFile opened;
+  std::uint16_t code =
+      file.fs_.OpenExisting(file.name_, file.creatable_ ? FileUse::kWrite : FileUse::kRead, opened);
+  const FileHandle handle = opened.handle;
   std::int64_t size = 0;
   if (code == 0 && file.fs_.SizeOf(handle, size) != 0) {
     file.fs_.Close(handle);
@@ -146,7 +152,7 @@ void OpenFile(TextFile& file, std::uint8_t mode, ErrorState& error) {
   const std::uint8_t access = mode & 0x07;
   file.handle_ = handle;
   file.open_ = true;
-  file.writable_ = access == kAccessWrite || access == kAccessReadWrite;
+  file.writable_ = opened.writable && (access == kAccessWrite || access == kAccessReadWrite);
   file.file_size_ = size;
   file.read_end_ = size;
   file.line_position_ = 0;
@@ -212,6 +218,12 @@ void NextLine(TextFile& file, ErrorState& error) {
     }
     if (pos >= end) break;  // a last line without a line end
     const char c = at(pos);
+    // A line ends with CR LF, or with an LF alone as text-mode transfers and editors leave
+    // it; a CR before anything else is text.
+    if (c == kLf) {
+      pos += 1;
+      break;
+    }
     if (c == kCr && pos + 1 < end && at(pos + 1) == kLf) {
       pos += 2;
       break;
@@ -231,21 +243,18 @@ void NextLine(TextFile& file, ErrorState& error) {
     }
   }
 
-  if (skip_rest && pos < file.read_end_) {
-    // Taken stretch by stretch: the rest of a line need not fit in memory.
-    bool after_cr = false;
-    while (true) {
-      if (pos >= file.read_end_) return error.Fail(kRecordNotAvailable);
-      // Stretches at page-aligned offsets are read much faster.
-      const std::int64_t aligned = pos & ~std::int64_t{kPageBytes - 1};
-      if (file.Buffer(aligned, pos - aligned + 1) != 0) return error.Fail(kAccessDenied);
-      if (pos >= file.read_end_) return error.Fail(kRecordNotAvailable);
-      const char* const from = file.buffer_.get() + (pos - file.buffer_start_);
-      const char* const stop = file.buffer_.get() + file.buffer_length_;
-      const char* const past = PastLineEnd(from, stop, after_cr);
-      pos += (past != nullptr ? past : stop) - from;
-      if (past != nullptr) break;
-    }
+  // Taken stretch by stretch: the rest of a line need not fit in memory. The end of the file
+  // ends the line as a line end would, also when the file has shrunk meanwhile.
+  while (skip_rest && pos < file.read_end_) {
+    // Stretches at page-aligned offsets are read much faster.
+    const std::int64_t aligned = pos & ~std::int64_t{kPageBytes - 1};
+    if (file.Buffer(aligned, pos - aligned + 1) != 0) return error.Fail(kAccessDenied);
+    if (pos >= file.read_end_) break;
+    const char* const from = file.buffer_.get() + (pos - file.buffer_start_);
+    const char* const stop = file.buffer_.get() + file.buffer_length_;
+    const char* const past = PastLineEnd(from, stop);
+    pos += (past != nullptr ? past : stop) - from;
+    if (past != nullptr) break;
   }
 
   file.line_position_ = start;

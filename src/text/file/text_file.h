@@ -1,6 +1,6 @@
-// A file of CR LF lines seen through one fixed-length record: NextLine reads the next line into
-// the record, AddLine appends the record as a line. Every operation starts by resetting the
-// error state and reports its failure there.
+// A file of lines (ended by CR LF, or by an LF alone) seen through one fixed-length record:
+// NextLine reads the next line into the record, AddLine appends the record as a line. Every
+// operation starts by resetting the error state and reports its failure there.
 #ifndef BREVOR_TEXT_FILE_TEXT_FILE_H_
 #define BREVOR_TEXT_FILE_TEXT_FILE_H_
 
@@ -31,7 +31,9 @@ class TextFile {
   static constexpr std::size_t kReadAheadBytes = 256 * 1024;
 
   /// `record` is the caller's field of `record_length` bytes; it must outlive the file, as must
-  /// `fs`. Only a creatable file may be given to CreateFile.
+  /// `fs`. Only a creatable file may be given to CreateFile. A creatable file is one the run
+  /// writes (its output), which the file system lets nobody else use meanwhile; any other is
+  /// one it reads, which it may open for reading alone where writing is not permitted.
   TextFile(FileSystem& fs, char* record, std::size_t record_length, bool creatable);
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
@@ -44,6 +46,7 @@ class TextFile {
   bool is_open() const { return open_; }
 
  private:
+  friend void ReserveBuffers(TextFile& file, ErrorState& error);
   friend void OpenFile(TextFile& file, std::uint8_t mode, ErrorState& error);
   friend void CreateFile(TextFile& file, ErrorState& error);
   friend void SetToStart(TextFile& file, ErrorState& error);
@@ -52,6 +55,8 @@ class TextFile {
   friend std::int64_t FileBytes(TextFile& file, ErrorState& error);
   friend void CloseFile(TextFile& file, ErrorState& error);
 
+  /// Allocates the buffers unless they are there; false when memory for them cannot be had.
+  bool Reserve();
   /// Makes the read-ahead buffer hold the file from `offset` for `want` bytes, or up to the
   /// end of the file; refills from `offset` when the buffered stretch does not.
   std::uint16_t Buffer(std::int64_t offset, std::int64_t want);
@@ -84,6 +89,9 @@ class TextFile {
   std::unique_ptr<char[]> line_out_;  // one written line and its CR LF
 };
 
+/// Sets up the file's buffers ahead of its OpenFile, which then uses them: a run can make sure
+/// of the memory before it empties its output. 8 when it cannot be had.
+void ReserveBuffers(TextFile& file, ErrorState& error);
 void OpenFile(TextFile& file, std::uint8_t mode, ErrorState& error);
 /// Creates the file or empties it, and closes it again.
 void CreateFile(TextFile& file, ErrorState& error);

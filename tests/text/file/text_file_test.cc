@@ -113,8 +113,13 @@ const std::vector<ReadCase>& ReadCases() {
       {"300 characters", std::string(300, 'x') + "\r\nB\r\n", {{k255, 302}, {"B", 3}}},
       {"exactly 255 characters", k255 + "\r\nB", {{k255, 257}, {"B", 1}}},
       {"255 characters at the end of the file", k255, {{k255, 255}}},
-      {"long line ends without a line end", std::string(256, 'x'), {}},
-      {"long last line without a line end", "A\r\n" + std::string(300, 'x'), {{"A", 3}}},
+      // The end of the file ends a long line as it ends a short one.
+      {"long line ends without a line end", std::string(256, 'x'), {{k255, 256}}},
+      {"long last line without a line end",
+       "A\r\n" + std::string(300, 'x'),
+       {{"A", 3}, {k255, 300}}},
+      {"long last line, then an end mark", std::string(300, 'x') + "\x1a", {{k255, 301}}},
+      {"255 characters, then an end mark", k255 + "\x1a", {{k255, 256}}},
       {"long line ended by an end mark",
        std::string(300, 'x') + "\x1a"
                                "B\r\n",
@@ -124,32 +129,19 @@ const std::vector<ReadCase>& ReadCases() {
               "B",
        {{k255, 257}, {"B", 1}}},
       {"skipped rest ends in CR CR LF", std::string(300, 'x') + "\r\r\nB", {{k255, 303}, {"B", 1}}},
-      {"skipped rest: a lone LF is no line end",
+      {"skipped rest ends at a lone LF",
        std::string(260, 'x') + "\nyy\r\nB",
-       {{k255, 265}, {"B", 1}}},
+       {{k255, 261}, {"yy", 4}, {"B", 1}}},
+      {"exactly 255 characters and an LF", k255 + "\nB", {{k255, 256}, {"B", 1}}},
       {"CR CR LF keeps one CR", "AB\r\r\nC\r\n", {{"AB\r", 5}, {"C", 3}}},
-      {"lone CR and LF are text", "A\rB\nC\r\n", {{"A\rB\nC", 7}}},
-      {"LF-only lines, short file", "A\nB\n", {{"A\nB\n", 4}}},
-      {"LF-only lines, longer than a record",
-       [] {
-         std::string s;
-         for (int i = 0; i < 30; ++i) s += "0123456789\n";
-         return s;
-       }(),
-       {}},
-      {"LF-only lines, then a CR LF",
-       [] {
-         std::string s;
-         for (int i = 0; i < 30; ++i) s += "0123456789\n";
-         return s + "\r\nZ";
-       }(),
-       {{[] {
-           std::string s;
-           for (int i = 0; i < 30; ++i) s += "0123456789\n";
-           return s.substr(0, 255);
-         }(),
-         332},
-        {"Z", 1}}},
+      // An LF alone ends a line like CR LF; a CR before anything else is text.
+      {"lone CR is text, lone LF ends the line", "A\rB\nC\r\n", {{"A\rB", 4}, {"C", 3}}},
+      {"LF-only lines", "A\nB\n", {{"A", 2}, {"B", 2}}},
+      {"empty LF-only lines", "\n\nA", {{"", 1}, {"", 1}, {"A", 1}}},
+      {"both line ends mixed",
+       "A\r\nB\nC\r\nD\n\r\n",
+       {{"A", 3}, {"B", 2}, {"C", 3}, {"D", 2}, {"", 2}}},
+      {"LF then CR", "A\n\rB\r\n", {{"A", 2}, {"\rB", 4}}},
       {"NUL and bytes above 127",
        std::string("\0\xff\x80 A\r\n", 7),
        {{std::string("\0\xff\x80 A", 5), 7}}},
@@ -295,7 +287,8 @@ TEST_F(TextFileTest, AFileThatShrinksWhileReadEndsTheInput) {
 }
 
 // The file shrinks while the rest of a long line is skipped, after the stretch was last filled
-// from the start of a line.
+// from the start of a line: where the file now ends, the line ends, and the next read finds
+// the end of the input.
 TEST_F(TextFileTest, AFileThatShrinksWhileALongLineIsSkippedEndsTheInput) {
   // The first line whose record and line end do not fit in the first stretch is read from a
   // new stretch starting there; the next line is longer than a stretch.
@@ -319,6 +312,9 @@ TEST_F(TextFileTest, AFileThatShrinksWhileALongLineIsSkippedEndsTheInput) {
     ASSERT_EQ(error_.LastErrorCode, 0);
   }
   fs_.SetFile("in", bytes.substr(0, 10));
+  NextLine(input, error_);
+  ASSERT_EQ(error_.LastErrorCode, 0);
+  EXPECT_EQ(record.view(), std::string(kInputRecord, 'L'));
   NextLine(input, error_);
   EXPECT_EQ(error_.LastErrorCode, kRecordNotAvailable);
 }
