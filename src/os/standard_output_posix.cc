@@ -1,6 +1,7 @@
 #include <errno.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <poll.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -37,7 +38,13 @@ bool WriteStandardOutput(std::string_view bytes) {
     const ssize_t n = ::write(STDOUT_FILENO, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // A non-blocking output (as log collectors hand out) with a slow reader: every byte
+        // is still delivered, once there is room for it.
+        pollfd out = {STDOUT_FILENO, POLLOUT, 0};
+        if (::poll(&out, 1, -1) >= 0 || errno == EINTR) continue;
+      }
+      return false;  // gone (EPIPE, EBADF, ...): the bytes are dropped
     }
     p += n;
     left -= static_cast<std::size_t>(n);

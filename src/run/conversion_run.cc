@@ -13,12 +13,6 @@
 namespace brevor {
 namespace {
 
-// The line for memory that runs out where no error state can carry it: the error text of code
-// 8 as a failed queue add types it, made without allocating.
-constexpr std::string_view kOutOfMemoryLine =
-    "Insufficient Memory                                                             \r\n";
-static_assert(kOutOfMemoryLine.size() == 80 + 2);
-
 void TypeOpenError(RunState& run, std::string_view name) {
   TypeText(run.console, Join("Error Opening ", name, " ", run.error.LastErrorText.view(), "\r\n"));
 }

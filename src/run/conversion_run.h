@@ -2,6 +2,8 @@
 #ifndef BREVOR_RUN_CONVERSION_RUN_H_
 #define BREVOR_RUN_CONVERSION_RUN_H_
 
+#include <string_view>
+
 #include "os/file_system.h"
 #include "text/command/command_line.h"
 #include "text/console/console.h"
@@ -14,7 +16,14 @@ enum ExitStatus : int {
   kExitUsage = 2,
 };
 
-/// Runs one conversion on the files of `files` and returns the process's exit status.
+/// What a run types when memory runs out where no error state can carry the failure: the error
+/// text of code 8, as a failed queue add types it, and CR LF. Typed without allocating.
+inline constexpr std::string_view kOutOfMemoryLine =
+    "Insufficient Memory                                                             \r\n";
+static_assert(kOutOfMemoryLine.size() == 80 + 2);
+
+/// Runs one conversion on the files of `files` and returns the process's exit status. Memory
+/// that runs out (std::bad_alloc) ends it with kOutOfMemoryLine and status 1.
 int RunConversion(const CommandLine& command_line, Console& console, FileSystem& files);
 
 }  // namespace brevor

@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,14 @@
 
 namespace {
 
+// Memory that runs out anywhere ends the run with the line of code 8 and status 1, never with
+// a signal: under a tight limit not even the exception that would report it can be made.
+// Whatever was written is in the files already.
+[[noreturn]] void OutOfMemory() {
+  (void)brevor::WriteStandardOutput(brevor::kOutOfMemoryLine);
+  std::_Exit(brevor::kExitFailure);
+}
+
 // The tail as the user typed it after the program name.
 std::string CommandTail(const brevor::ProcessCommandLine& process) {
   if (process.as_typed) return std::string(brevor::TailAfterProgramName(process.typed));
@@ -23,6 +33,7 @@ std::string CommandTail(const brevor::ProcessCommandLine& process) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::set_new_handler(OutOfMemory);
   brevor::PrepareProcess();
   brevor::StdoutConsole console(brevor::InspectStandardOutput());
   const brevor::CommandLine command_line(CommandTail(brevor::ReadProcessCommandLine(argc, argv)));

@@ -85,8 +85,10 @@ TEST_F(SystemFileSystemTest, DescriptorsAreClosedOnExecAndWhenTheOwnersGo) {
 TEST_F(SystemFileSystemTest, OpenFileFailuresCarryTheirCodes) {
   Write("file", "X\r\n");
   ASSERT_EQ(::mkdir(Path("dir").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("loop", Path("loop").c_str()), 0);
+  const std::string too_long(300, 'n');  // longer than any name a directory may hold
   const struct {
-    const char* name;
+    std::string name;
     std::uint16_t code;
     const char* text;
   } cases[] = {
@@ -96,9 +98,12 @@ TEST_F(SystemFileSystemTest, OpenFileFailuresCarryTheirCodes) {
       {"missing/deeper/file", kPathNotFound, "Path Not Found"},
       {"file/file", kPathNotFound, "Path Not Found"},
       {"dir", kAccessDenied, "Access Denied"},
+      // Names the system cannot resolve.
+      {"loop", kPathNotFound, "Path Not Found"},
+      {too_long, kPathNotFound, "Path Not Found"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.name.substr(0, 20));
     PaddedString<kInputRecord> record;
     TextFile input(fs_, record.data(), kInputRecord, false);
     EXPECT_FALSE(Open(input, c.name));

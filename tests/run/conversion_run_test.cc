@@ -171,6 +171,73 @@ TEST(ConversionRun, LongLinesEndWhereverTheirLineEnds) {
   }
 }
 
+// A listing many times the read-ahead, so that its reads come one after another.
+std::string LongListing() {
+  std::string listing;
+  for (int i = 0; i < 6000; ++i) {
+    listing += "F" + std::to_string(100000 + i) + ".ZIP       1  01-02-95  Sorts files by name\r\n";
+    listing += std::string(31, ' ') + "| and date, in many passes over a long listing\r\n";
+  }
+  return listing;
+}
+
+// A read that fails half way (a failing disk, a network share that goes away) is no end of
+// the listing: the run ends as after a failed write, the entry it was reading not written.
+TEST(ConversionRun, AFailedReadEndsTheRunAsAFailure) {
+  const std::string listing = LongListing();
+  MemoryFileSystem whole;
+  whole.SetFile("in.dir", listing);
+  CapturedConsole whole_console;
+  ASSERT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), whole_console, whole), 0);
+  const std::string full = whole.Contents("out.bbs");
+
+  MemoryFileSystem files;
+  files.SetFile("in.dir", listing);
+  files.Fail(MemoryFileSystem::Call::kRead, kAccessDenied, /*skip=*/1);
+  CapturedConsole console;
+  EXPECT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), console, files), 1);
+  const std::string error = "Access Denied" + std::string(67, ' ') + "\r\n";
+  ASSERT_TRUE(console.bytes().ends_with("%\r" + error)) << "not the error over the meter";
+  EXPECT_EQ(console.bytes().find("%" + std::string(53, ' ') + "\r"), std::string::npos)
+      << "a closing percentage";
+  // Every entry before the one being read when the read failed, and nothing of that one.
+  const std::string written = files.Contents("out.bbs");
+  EXPECT_FALSE(written.empty());
+  EXPECT_LT(written.size(), full.size());
+  EXPECT_TRUE(full.starts_with(written) && written.ends_with("\r\n"));
+  EXPECT_EQ(files.Contents("in.dir"), listing);
+  EXPECT_EQ(files.open_handles(), 0u);
+}
+
+// An output that can be opened but not emptied: the failed create is reported, not masked by
+// the open after it, and the old listing stays as it was; when the open fails too, its reason
+// is the one told.
+TEST(ConversionRun, AnOutputThatCannotBeEmptiedIsLeftAsItWas) {
+  using Call = MemoryFileSystem::Call;
+  const std::string old = "AN OLDER LISTING.ZIP\r\n";
+  const struct {
+    const char* what;
+    bool open_fails;
+    const char* reason;
+  } cases[] = {{"the open succeeds", false, "Access Denied"},
+               {"the open fails too", true, "File Is Already Locked"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem files;
+    files.SetFile("in.dir", LongListing());
+    files.SetFile("out.bbs", old);
+    files.Fail(Call::kCreate, kAccessDenied);
+    if (c.open_fails) files.Fail(Call::kOpen, kFileAlreadyLocked, /*skip=*/1);  // the input opens
+    CapturedConsole console;
+    EXPECT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), console, files), 1);
+    const std::string reason = c.reason;
+    EXPECT_TRUE(
+        console.bytes().ends_with("Converting IN.DIR to OUT.BBS.\r\nError Opening OUT.BBS " +
+                                  reason + std::string(80 - reason.size(), ' ') + "\r\n"));
+    EXPECT_EQ(files.Contents("out.bbs"), old);
+  }
+}
+
 // More pieces than the description queue holds: the run ends with the error text over the
 // meter, and the entries written before stay in the file.
 TEST(ConversionRun, QueueOverflowEndsTheRunKeepingEarlierEntries) {

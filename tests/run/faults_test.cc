@@ -4,7 +4,6 @@
 // line it added in the output file and the input listing as it was.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/namespaces.h"
 #include "support/process.h"
 #include "text/field/text_ops.h"
 
@@ -31,8 +31,6 @@ using testing::Launch;
 using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
-
-constexpr int kNoFileSystemOfOurOwn = 201;
 
 std::string Announced(const std::string& input, const std::string& output) {
   return "Brevor 1.0\r\nThe Brevor PCBoard DIR to FILES.BBS convertor\r\nConverting " + input +
@@ -141,28 +139,6 @@ void ExpectEndedForLackOfRoom(const Outcome& run, const std::string& full, std::
 
 // ---- No room for the output ----------------------------------------------------------------
 
-// Own user and mount namespaces: a file system can be mounted without being root, and the
-// mount goes with the child.
-bool EnterMountNamespace() {
-  const uid_t uid = ::geteuid();
-  const gid_t gid = ::getegid();
-  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-  const auto write = [](const char* path, const std::string& text) {
-    const int fd = ::open(path, O_WRONLY);
-    const bool done =
-        fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    if (fd >= 0) ::close(fd);
-    return done;
-  };
-  write("/proc/self/setgroups", "deny");
-  if (!write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
-      !write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n")) {
-    return false;
-  }
-  ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
-  return true;
-}
-
 // Fills the file system at `dir` up to its last page, and tells how many bytes are left.
 bool FillAllButOnePage(const std::string& dir, std::size_t& room) {
   const std::string filler = dir + "/filler";
@@ -191,11 +167,11 @@ TEST(RunFault, OutputOnASmallFullFileSystemKeepsTheLinesWrittenBefore) {
   ASSERT_EQ(::mkdir(dir.File("small").c_str(), 0755), 0);
   const int status = testing::RunInChild([&] {
     std::size_t room = 0;
-    if (!EnterMountNamespace() ||
+    if (!testing::EnterMountNamespace() ||
         ::mount("brevor-test", dir.File("small").c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
                 "size=64k") != 0 ||
         !FillAllButOnePage(dir.File("small"), room)) {
-      return kNoFileSystemOfOurOwn;
+      return testing::kNoNamespaceOfOurOwn;
     }
     const Outcome run = RunIn(dir.path(), {"input.dir", "small/files.bbs"}, "small/files.bbs");
     // The mount goes with this process: what the test looks at is kept beside it.
@@ -204,7 +180,8 @@ TEST(RunFault, OutputOnASmallFullFileSystemKeepsTheLinesWrittenBefore) {
     WriteFileBytes(dir.File("room"), std::to_string(room));
     return run.status;
   });
-  if (status == kNoFileSystemOfOurOwn) GTEST_SKIP() << "no file system of our own can be made";
+  if (status == testing::kNoNamespaceOfOurOwn)
+    GTEST_SKIP() << "no file system of our own can be made";
 
   const Outcome run = {status, ReadFileBytes(dir.File("console")),
                        ReadFileBytes(dir.File("kept.bbs"))};
@@ -389,20 +366,21 @@ TEST(RunFault, AListingThatMayOnlyBeReadConvertsAsAnyOther) {
     TempDir dir;
     ASSERT_EQ(::mkdir(dir.File("ro").c_str(), 0755), 0);
     const int status = testing::RunInChild([&] {
-      if (!EnterMountNamespace() || ::mount("brevor-test", dir.File("ro").c_str(), "tmpfs",
-                                            MS_NOSUID | MS_NODEV, "size=1m") != 0) {
-        return kNoFileSystemOfOurOwn;
+      if (!testing::EnterMountNamespace() || ::mount("brevor-test", dir.File("ro").c_str(), "tmpfs",
+                                                     MS_NOSUID | MS_NODEV, "size=1m") != 0) {
+        return testing::kNoNamespaceOfOurOwn;
       }
       WriteFileBytes(dir.File("ro/input.dir"), listing);
       if (::mount(nullptr, dir.File("ro").c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
-        return kNoFileSystemOfOurOwn;
+        return testing::kNoNamespaceOfOurOwn;
       }
       const Outcome run = RunIn(dir.path(), {"ro/input.dir", "files.bbs"}, "files.bbs");
       WriteFileBytes(dir.File("console"), run.console);
       WriteFileBytes(dir.File("input.after"), ReadFileBytes(dir.File("ro/input.dir")));
       return run.status;
     });
-    if (status == kNoFileSystemOfOurOwn) GTEST_SKIP() << "no file system of our own can be made";
+    if (status == testing::kNoNamespaceOfOurOwn)
+      GTEST_SKIP() << "no file system of our own can be made";
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadFileBytes(dir.File("console")), expected.console);
     EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")), expected.output);

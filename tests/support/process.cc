@@ -38,18 +38,27 @@ pid_t StartProgram(const Launch& launch) {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
   // The child: only async-signal-safe calls from here on.
-  const int null_in = ::open("/dev/null", O_RDONLY);
-  if (null_in < 0 || ::dup2(null_in, STDIN_FILENO) < 0) ::_exit(127);
   if (launch.stdout_fd >= 0) {
     if (::dup2(launch.stdout_fd, STDOUT_FILENO) < 0) ::_exit(127);
   } else {
     ::close(STDOUT_FILENO);
   }
-  if (null_in != STDIN_FILENO) ::close(null_in);
+  if (launch.stdin_closed) {
+    ::close(STDIN_FILENO);
+  } else {
+    const int null_in = ::open("/dev/null", O_RDONLY);
+    if (null_in < 0 || ::dup2(null_in, STDIN_FILENO) < 0) ::_exit(127);
+    if (null_in != STDIN_FILENO) ::close(null_in);
+  }
   if (launch.file_size_limit >= 0) {
     const rlim_t bytes = static_cast<rlim_t>(launch.file_size_limit);
     const rlimit limit = {bytes, bytes};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+  }
+  if (launch.address_space_limit >= 0) {
+    const rlim_t bytes = static_cast<rlim_t>(launch.address_space_limit);
+    const rlimit limit = {bytes, bytes};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(127);
   }
   if (launch.unprivileged && !DropPrivileges()) ::_exit(kCannotDropPrivileges);
   if (::chdir(launch.directory.c_str()) != 0) ::_exit(127);

@@ -19,11 +19,13 @@ namespace brevor::testing {
 
 struct Launch {
   std::vector<std::string> arguments;
-  std::string directory;      // the program starts in it
-  int stdout_fd = -1;         // becomes its standard output; -1 leaves standard output closed
-  bool unprivileged = false;  // see DropPrivileges
-  long file_size_limit = -1;  // the most bytes a file may grow to (ulimit -f); -1: as it is
-  std::string program = {};   // what to run; empty: ProgramUnderTest()
+  std::string directory;          // the program starts in it
+  int stdout_fd = -1;             // becomes its standard output; -1 leaves standard output closed
+  bool unprivileged = false;      // see DropPrivileges
+  long file_size_limit = -1;      // the most bytes a file may grow to (ulimit -f); -1: as it is
+  long address_space_limit = -1;  // the most bytes of memory it may map (ulimit -v); -1: as it is
+  std::string program = {};       // what to run; empty: ProgramUnderTest()
+  bool stdin_closed = false;      // standard input closed rather than from /dev/null
   /// Exactly these variables ("NAME=value"); without it, the test's own environment.
   std::optional<std::vector<std::string>> environment = {};
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <new>
+#include <cstdlib>
 
 #include "text/field/byte_scan.h"
 #include "text/field/text_ops.h"
@@ -117,8 +117,8 @@ std::uint16_t TextFile::EndWithoutMarks(std::int64_t& position) {
 bool TextFile::Reserve() {
   if (buffer_ != nullptr && line_out_ != nullptr) return true;
   buffer_capacity_ = std::max(kReadAheadBytes, 2 * record_length_ + 2);
-  buffer_.reset(new (std::nothrow) char[buffer_capacity_]);
-  line_out_.reset(new (std::nothrow) char[record_length_ + 2]);
+  buffer_.reset(static_cast<char*>(std::malloc(buffer_capacity_)));
+  line_out_.reset(static_cast<char*>(std::malloc(record_length_ + 2)));
   if (buffer_ != nullptr && line_out_ != nullptr) return true;
   Release();
   return false;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,11 +83,16 @@ class TextFile {
   bool read_yet_ = false;
   bool check_end_marks_ = false;
 
-  std::unique_ptr<char[]> buffer_;  // read-ahead, allocated at opening
+  // Taken from malloc, which reports a failure, where operator new would end a run that has
+  // a new-handler (see main) before OpenFile could report it.
+  struct Free {
+    void operator()(char* p) const { std::free(p); }
+  };
+  std::unique_ptr<char[], Free> buffer_;  // read-ahead, allocated at opening
   std::size_t buffer_capacity_ = 0;
   std::int64_t buffer_start_ = 0;  // file offset of buffer_[0]
   std::size_t buffer_length_ = 0;
-  std::unique_ptr<char[]> line_out_;  // one written line and its CR LF
+  std::unique_ptr<char[], Free> line_out_;  // one written line and its CR LF
 };
 
 /// Sets up the file's buffers ahead of its OpenFile, which then uses them: a run can make sure

@@ -1,0 +1,165 @@
+// The built program started in a meagre world: no standard output and no /dev/null to stand in
+// for it, less address space than it needs, a standard output that does not block. Whatever
+// happens, a run ends with an exit status and a line that says why, never by a signal, and its
+// files are left whole.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/files.h"
+#include "support/namespaces.h"
+#include "support/process.h"
+
+namespace brevor {
+namespace {
+
+using testing::Launch;
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+std::string Listing(int entries) {
+  std::string listing = "A LISTING HEADER\r\n";
+  for (int i = 0; i < entries; ++i) {
+    char line[128];
+    std::snprintf(line, sizeof line, "F%07d.ZIP %8d  01-02-95  Sorts files by name and date\r\n", i,
+                  1000 + i);
+    listing += line;
+    listing += std::string(31, ' ') + "| and it is supported under Windows 95.\r\n";
+  }
+  return listing;
+}
+
+// Standard output closed where no /dev/null can be opened (an empty /dev): the run's files
+// must not take the console's number, or the meter goes into them.
+TEST(ProcessLimits, NoStandardStreamsAndNoDevNullLeaveTheFilesWhole) {
+  const std::string listing = Listing(3000);
+  TempDir plain;
+  WriteFileBytes(plain.File("input.dir"), listing);
+  const testing::ProcessResult expected =
+      testing::RunProgram({"input.dir", "files.bbs"}, plain.path());
+  ASSERT_EQ(expected.status, 0);
+
+  TempDir dir;
+  WriteFileBytes(dir.File("input.dir"), listing);
+  const int status = testing::RunInChild([&] {
+    if (!testing::EnterMountNamespace() ||
+        ::mount("brevor-test", "/dev", "tmpfs", MS_NOSUID | MS_NOEXEC, "size=64k") != 0) {
+      return testing::kNoNamespaceOfOurOwn;
+    }
+    if (::open("/dev/null", O_RDONLY) >= 0) return testing::kNoNamespaceOfOurOwn;
+    Launch launch{{"input.dir", "files.bbs"}, dir.path(), /*stdout_fd=*/-1};
+    launch.stdin_closed = true;
+    return testing::WaitForExit(testing::StartProgram(launch));
+  });
+  if (status == testing::kNoNamespaceOfOurOwn) GTEST_SKIP() << "no /dev of our own can be made";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFileBytes(dir.File("input.dir")), listing) << "the listing was written to";
+  EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")), ReadFileBytes(plain.File("files.bbs")));
+}
+
+// Runs under address-space limits from where the program cannot even start up to where it
+// runs whole. Each ends with status 0 or 1 and a line saying why, or never starts (the system
+// refuses it, status 127, nothing typed); none ends by a signal, and an existing output is
+// emptied only by a run that got as far as converting.
+TEST(ProcessLimits, TooLittleMemoryEndsWithALineNeverWithASignal) {
+  const std::string listing = Listing(400);
+  const std::string old = "AN OLDER LISTING.ZIP\r\n";
+  struct Run {
+    int status;
+    std::string console;
+    std::string output;
+  };
+  const auto run_within = [&](long kib) {
+    TempDir dir;
+    WriteFileBytes(dir.File("input.dir"), listing);
+    WriteFileBytes(dir.File("files.bbs"), old);
+    Launch launch{{"input.dir", "files.bbs"}, dir.path()};
+    launch.address_space_limit = kib * 1024;
+    const testing::ProcessResult result = testing::RunProgram(launch);
+    return Run{result.status, result.stdout_bytes, ReadFileBytes(dir.File("files.bbs"))};
+  };
+
+  // Where the program runs whole, and below it where it cannot start at all. Under a sanitizer
+  // it needs more address space than any limit leaves.
+  long enough = 2048;
+  while (enough <= 262144 && run_within(enough).status != 0) enough *= 2;
+  if (enough > 262144) GTEST_SKIP() << "the program needs more address space than limits allow";
+  const Run whole = run_within(enough);
+  long too_little = enough;
+  while (too_little > 64 && run_within(too_little).status != 127) too_little /= 2;
+
+  const long step = std::max((enough - too_little) / 150, 8L);
+  int ended_for_memory = 0;
+  for (long kib = too_little; kib <= enough; kib += step) {
+    SCOPED_TRACE(std::to_string(kib) + " KiB");
+    const Run run = run_within(kib);
+    ASSERT_NE(run.status, -1) << "ended by a signal";
+    if (run.status == 127) {
+      EXPECT_EQ(run.console, "");
+      EXPECT_EQ(run.output, old);
+      continue;
+    }
+    if (run.status == 0) {
+      EXPECT_EQ(run.console, whole.console);
+      EXPECT_EQ(run.output, whole.output);
+      continue;
+    }
+    ASSERT_EQ(run.status, 1);
+    ++ended_for_memory;
+    const std::string why = "Insufficient Memory" + std::string(61, ' ') + "\r\n";
+    EXPECT_TRUE(run.console.ends_with(why)) << run.console.substr(0, 400);
+    if (run.console.find("%\r") == std::string::npos) {
+      EXPECT_EQ(run.output, old) << "emptied by a run that never converted";
+    } else {
+      EXPECT_TRUE(whole.output.starts_with(run.output) &&
+                  (run.output.empty() || run.output.ends_with("\r\n")));
+    }
+  }
+  RecordProperty("runs_that_ran_out_of_memory", ended_for_memory);
+}
+
+// Standard output a non-blocking pipe whose reader starts late: every byte still arrives, the
+// error line at the end included, exactly as on a blocking pipe.
+TEST(ProcessLimits, ANonBlockingStandardOutputGetsEveryByte) {
+  const std::string listing = Listing(20000);
+  const auto run = [&](bool non_blocking) {
+    TempDir dir;
+    WriteFileBytes(dir.File("input.dir"), listing);
+    testing::Pipe console;
+    if (non_blocking) {
+      const int flags = ::fcntl(console.write_end(), F_GETFL);
+      EXPECT_EQ(::fcntl(console.write_end(), F_SETFL, flags | O_NONBLOCK), 0);
+    }
+    // The output fails late: the run ends with the error line after all its meter lines.
+    Launch launch{{"input.dir", "files.bbs"}, dir.path(), console.write_end()};
+    launch.file_size_limit = 1000000;
+    const pid_t pid = testing::StartProgram(launch);
+    console.CloseWriteEnd();
+    std::this_thread::sleep_for(std::chrono::milliseconds(non_blocking ? 300 : 0));
+    testing::ProcessResult result;
+    result.stdout_bytes = testing::ReadToEnd(console.read_end());
+    result.status = testing::WaitForExit(pid);
+    return result;
+  };
+  const testing::ProcessResult blocking = run(false);
+  ASSERT_EQ(blocking.status, 1);
+  ASSERT_GT(blocking.stdout_bytes.size(), 4u * 65536u) << "too little to fill the pipe";
+  ASSERT_TRUE(blocking.stdout_bytes.ends_with("Access Denied" + std::string(67, ' ') + "\r\n"));
+  const testing::ProcessResult late = run(true);
+  EXPECT_EQ(late.status, 1);
+  EXPECT_EQ(late.stdout_bytes.size(), blocking.stdout_bytes.size());
+  EXPECT_TRUE(late.stdout_bytes == blocking.stdout_bytes);
+}
+
+}  // namespace
+}  // namespace brevor
