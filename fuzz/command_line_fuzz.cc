@@ -123,8 +123,15 @@ void CheckStartRun(const CommandLine& line) {
   MemoryFileSystem files;
   auto state = std::make_unique<RunState>(console, files);  // the records are large
   RunState& run = *state;
-  const bool go_on = StartRun(run, line);
+  const StartOutcome outcome = StartRun(run, line);
+  const bool go_on = outcome == StartOutcome::kGoOn;
   const std::string_view usage = "Syntax:  BREVOR input output [linelength]\r\n";
+  const bool asks = line.ParameterCount() == 1 &&
+                    (line.CommandParameter(1) == "--help" || line.CommandParameter(1) == "-h" ||
+                     line.CommandParameter(1) == "-?" || line.CommandParameter(1) == "/?" ||
+                     line.CommandParameter(1) == "--version" || line.CommandParameter(1) == "-V");
+  Require((outcome == StartOutcome::kAnswered) == asks, "a lone help or version word is answered");
+  if (asks) return;
   Require(go_on == !(IsBlank(line.CommandParameter(1)) || IsBlank(line.CommandParameter(2))),
           "the run goes on exactly when both names are there");
   if (!go_on) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it: built by CPack in a fresh tree, installed with dpkg,
-# then the program run from PATH on the example listing and its manual page found by man.
+# The Debian package as a user gets it: built by CPack in a fresh tree, checked by lintian,
+# installed with dpkg, then the program run from PATH on the example listing and its manual
+# page found by man.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$(pwd)
@@ -22,6 +23,7 @@ need=()
 command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)  # the package's dependencies
 command -v man >/dev/null || need+=(man-db)
 command -v groff >/dev/null || need+=(groff-base)
+command -v lintian >/dev/null || need+=(lintian)
 if [ ${#need[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q </dev/null || echo "apt-get update failed; trying the cached package lists"
@@ -48,7 +50,12 @@ deb=${debs[0]}
 dpkg-deb -I "$deb"
 contents=$(dpkg-deb -c "$deb")
 grep -q ' \./usr/bin/brevor$' <<<"$contents" || fail "no /usr/bin/brevor in $deb"
-grep -q ' \./usr/share/man/man1/brevor\.1' <<<"$contents" || fail "no manual page in $deb"
+grep -q ' \./usr/share/man/man1/brevor\.1\.gz$' <<<"$contents" || fail "no manual page in $deb"
+grep -q ' \./usr/share/doc/brevor/copyright$' <<<"$contents" || fail "no copyright file in $deb"
+# What Debian's own checks say of it: no error and no warning.
+lintian_root=()
+[ "$(id -u)" -ne 0 ] || lintian_root=(--allow-root)
+lintian "${lintian_root[@]}" --fail-on warning "$deb" </dev/null || fail "lintian finds fault with $deb"
 
 # Leave the machine as found when it did not have the package before.
 if ! dpkg-query -W -f='${Status}' brevor 2>/dev/null | grep -q 'ok installed'; then

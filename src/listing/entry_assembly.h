@@ -30,6 +30,12 @@ struct EntryAssembly {
   DescQueue Queue;
   DescElement DescText;
   TextFile output;  // its record is LINE
+
+  // What became of the listing, for the person watching the run.
+  std::uint64_t EntriesWritten = 0;
+  std::uint64_t EntriesLeftOut = 0;         // no piece of their description was left
+  std::uint64_t LinesBeforeFirstEntry = 0;  // not blank, dropped as the listing's header
+  bool EntrySeen = false;
 };
 
 }  // namespace brevor

@@ -63,9 +63,22 @@ bool IsEntryLine(const DescriptionField& Line) {
   return std::memchr(Line.data(), '.', kNameColumns) != nullptr;
 }
 
+namespace {
+
+// An entry line has come, or the end of the input: the pending entry is written, or counted as
+// left out when none of its description was left.
+bool EndPendingEntry(EntryAssembly& entries) {
+  if (EntryPending(entries)) return FlushEntry(entries);
+  if (entries.EntrySeen) ++entries.EntriesLeftOut;
+  return true;
+}
+
+}  // namespace
+
 bool ConvertLine(EntryAssembly& entries, DescriptionField& Line, Console& console) {
   if (IsEntryLine(Line)) {
-    if (EntryPending(entries) && !FlushEntry(entries)) return false;
+    if (!EndPendingEntry(entries)) return false;
+    entries.EntrySeen = true;
     // The whole line becomes the pending entry; of the rest of LINE only what may not be
     // blank yet is blanked.
     constexpr std::size_t kRecord = DescriptionField::kCapacity;
@@ -76,6 +89,7 @@ bool ConvertLine(EntryAssembly& entries, DescriptionField& Line, Console& consol
     entries.LineExtent = kRecord;
     entries.Queue.QueueClear(entries.error);
   }
+  if (!entries.EntrySeen) ++entries.LinesBeforeFirstEntry;
   AssignPadded(Line, Sub(Line, kSliceStart, kSliceLength));
   if (IsBlank(Line)) return true;
   if (CondenseDescription(Line, console, kSliceLength) == 0) return true;  // blank now
@@ -85,8 +99,7 @@ bool ConvertLine(EntryAssembly& entries, DescriptionField& Line, Console& consol
 }
 
 bool FinishListing(EntryAssembly& entries) {
-  if (EntryPending(entries)) return FlushEntry(entries);
-  return true;
+  return EndPendingEntry(entries);
 }
 
 bool FlushEntry(EntryAssembly& entries) {
@@ -155,7 +168,9 @@ bool FlushEntry(EntryAssembly& entries) {
     }
   }
   AddLine(entries.output, entries.error, extent);
-  return !entries.error.failed();
+  if (entries.error.failed()) return false;
+  ++entries.EntriesWritten;
+  return true;
 }
 
 }  // namespace brevor

@@ -10,6 +10,7 @@ namespace brevor {
 struct StdoutTraits {
   bool terminal = false;       // a person watches it: the open meter line is ended at exit
   bool shade_in_utf8 = false;  // a terminal whose character set is UTF-8
+  bool stderr_apart = false;   // standard error is open and another file than standard output
 };
 
 /// Looked at once, when the run starts.
@@ -18,6 +19,13 @@ StdoutTraits InspectStandardOutput();
 /// Writes every byte, in order. A closed or broken standard output must not end the
 /// conversion: the bytes are then dropped, and false tells so.
 bool WriteStandardOutput(std::string_view bytes);
+
+/// The same for standard error.
+bool WriteStandardError(std::string_view bytes);
+
+/// Whether standard error is open and another file than standard output (a terminal shared
+/// by both, or 2>&1, is the same file).
+bool StandardErrorApart();
 
 }  // namespace brevor
 

@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <poll.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "os/standard_output.h"
@@ -21,27 +22,17 @@ bool CharacterSetIsUtf8() {
   return utf8;
 }
 
-}  // namespace
-
-StdoutTraits InspectStandardOutput() {
-  StdoutTraits traits;
-  traits.terminal = ::isatty(STDOUT_FILENO) == 1;
-  // A UTF-8 terminal shows the byte 0xB1 as garbage; files and pipes keep it as it is.
-  traits.shade_in_utf8 = traits.terminal && CharacterSetIsUtf8();
-  return traits;
-}
-
-bool WriteStandardOutput(std::string_view bytes) {
+bool WriteAll(int fd, std::string_view bytes) {
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
-    const ssize_t n = ::write(STDOUT_FILENO, p, left);
+    const ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
         // A non-blocking output (as log collectors hand out) with a slow reader: every byte
         // is still delivered, once there is room for it.
-        pollfd out = {STDOUT_FILENO, POLLOUT, 0};
+        pollfd out = {fd, POLLOUT, 0};
         if (::poll(&out, 1, -1) >= 0 || errno == EINTR) continue;
       }
       return false;  // gone (EPIPE, EBADF, ...): the bytes are dropped
@@ -50,6 +41,33 @@ bool WriteStandardOutput(std::string_view bytes) {
     left -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+}  // namespace
+
+StdoutTraits InspectStandardOutput() {
+  StdoutTraits traits;
+  traits.terminal = ::isatty(STDOUT_FILENO) == 1;
+  // A UTF-8 terminal shows the byte 0xB1 as garbage; files and pipes keep it as it is.
+  traits.shade_in_utf8 = traits.terminal && CharacterSetIsUtf8();
+  traits.stderr_apart = StandardErrorApart();
+  return traits;
+}
+
+bool WriteStandardOutput(std::string_view bytes) {
+  return WriteAll(STDOUT_FILENO, bytes);
+}
+
+bool WriteStandardError(std::string_view bytes) {
+  return WriteAll(STDERR_FILENO, bytes);
+}
+
+bool StandardErrorApart() {
+  struct stat out;
+  struct stat err;
+  if (::fstat(STDERR_FILENO, &err) != 0) return false;
+  if (::fstat(STDOUT_FILENO, &out) != 0) return true;
+  return out.st_dev != err.st_dev || out.st_ino != err.st_ino;
 }
 
 }  // namespace brevor

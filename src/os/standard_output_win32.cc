@@ -9,22 +9,9 @@ namespace {
 // Consoles of older systems refuse single writes much larger than this.
 constexpr std::size_t kMaxConsoleWrite = 16 * 1024;
 
-}  // namespace
-
-StdoutTraits InspectStandardOutput() {
-  StdoutTraits traits;
-  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode = 0;
-  traits.terminal = out != nullptr && out != INVALID_HANDLE_VALUE &&
-                    ::GetFileType(out) == FILE_TYPE_CHAR && ::GetConsoleMode(out, &mode) != 0;
-  // The console shows 0xB1 as the shade in its OEM code page; switched to UTF-8 it would not.
-  traits.shade_in_utf8 = traits.terminal && ::GetConsoleOutputCP() == CP_UTF8;
-  return traits;
-}
-
-bool WriteStandardOutput(std::string_view bytes) {
+bool WriteAll(DWORD which, std::string_view bytes) {
   // Bytes go out unchanged, in the console's own code page.
-  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  const HANDLE out = ::GetStdHandle(which);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return false;
   const char* p = bytes.data();
   std::size_t left = bytes.size();
@@ -36,6 +23,51 @@ bool WriteStandardOutput(std::string_view bytes) {
     left -= written;
   }
   return true;
+}
+
+}  // namespace
+
+StdoutTraits InspectStandardOutput() {
+  StdoutTraits traits;
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  traits.terminal = out != nullptr && out != INVALID_HANDLE_VALUE &&
+                    ::GetFileType(out) == FILE_TYPE_CHAR && ::GetConsoleMode(out, &mode) != 0;
+  // The console shows 0xB1 as the shade in its OEM code page; switched to UTF-8 it would not.
+  traits.shade_in_utf8 = traits.terminal && ::GetConsoleOutputCP() == CP_UTF8;
+  traits.stderr_apart = StandardErrorApart();
+  return traits;
+}
+
+bool WriteStandardOutput(std::string_view bytes) {
+  return WriteAll(STD_OUTPUT_HANDLE, bytes);
+}
+
+bool WriteStandardError(std::string_view bytes) {
+  return WriteAll(STD_ERROR_HANDLE, bytes);
+}
+
+bool StandardErrorApart() {
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+  if (err == nullptr || err == INVALID_HANDLE_VALUE) return false;
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return true;
+  if (out == err) return false;
+  const DWORD out_type = ::GetFileType(out);
+  if (out_type != ::GetFileType(err)) return true;
+  DWORD mode = 0;
+  // Two console handles show on the one console window.
+  if (::GetConsoleMode(out, &mode) != 0 && ::GetConsoleMode(err, &mode) != 0) return false;
+  BY_HANDLE_FILE_INFORMATION a;
+  BY_HANDLE_FILE_INFORMATION b;
+  if (out_type == FILE_TYPE_DISK && ::GetFileInformationByHandle(out, &a) &&
+      ::GetFileInformationByHandle(err, &b)) {
+    return a.dwVolumeSerialNumber != b.dwVolumeSerialNumber ||
+           a.nFileIndexHigh != b.nFileIndexHigh || a.nFileIndexLow != b.nFileIndexLow;
+  }
+  // Pipes and other devices cannot be told apart: the line stays on standard output alone
+  // rather than show twice.
+  return false;
 }
 
 }  // namespace brevor

@@ -163,7 +163,9 @@ std::uint16_t SystemFileSystem::WriteAt(FileHandle handle, std::int64_t offset, 
     if (n <= 0) {
       // A line cut short by a full disk would stand in the listing as a broken entry: the
       // file goes back to where the write began.
-      if (done != 0) (void)::ftruncate(Descriptor(handle), static_cast<off_t>(offset));
+      if (done != 0 && ::ftruncate(Descriptor(handle), static_cast<off_t>(offset)) != 0) {
+        // Nothing more can be done for the file: the failure is reported all the same.
+      }
       return kAccessDenied;
     }
     done += static_cast<std::size_t>(n);

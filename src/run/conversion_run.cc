@@ -13,20 +13,48 @@
 namespace brevor {
 namespace {
 
+// Typed, and told once more where failures are watched for.
+void TypeFailure(Console& console, std::string_view line) {
+  TypeText(console, line);
+  console.ReportFailure(line);
+}
+
 void TypeOpenError(RunState& run, std::string_view name) {
-  TypeText(run.console, Join("Error Opening ", name, " ", run.error.LastErrorText.view(), "\r\n"));
+  TypeFailure(run.console,
+              Join("Error Opening ", name, " ", run.error.LastErrorText.view(), "\r\n"));
 }
 
 // A failed read, write or queue add: the error text over the meter line, then the input is
 // closed.
 int EndWithError(RunState& run) {
-  TypeText(run.console, Join(run.error.LastErrorText.view(), "\r\n"));
+  TypeFailure(run.console, Join(run.error.LastErrorText.view(), "\r\n"));
   CloseFile(run.input, run.error);
   return kExitFailure;
 }
 
+std::string Counted(std::uint64_t n, std::string_view one, std::string_view more) {
+  return Join(std::to_string(n), " ", n == 1 ? one : more);
+}
+
+// What the run made, for the person watching it.
+std::string Summary(const RunState& run) {
+  const EntryAssembly& entries = run.entries;
+  return Join(Counted(entries.EntriesWritten, "entry", "entries"), " written to ",
+              run.OutputName.view(), ", ", Counted(entries.EntriesLeftOut, "entry", "entries"),
+              " left out for want of a description, ",
+              Counted(entries.LinesBeforeFirstEntry, "line", "lines"),
+              " before the first entry dropped.");
+}
+
 int Convert(RunState& run, const CommandLine& command_line) {
-  if (!StartRun(run, command_line)) return kExitUsage;
+  switch (StartRun(run, command_line)) {
+    case StartOutcome::kGoOn:
+      break;
+    case StartOutcome::kUsage:
+      return kExitUsage;
+    case StartOutcome::kAnswered:
+      return kExitSuccess;
+  }
   // Everything the conversion needs is made before any file is touched, so that no run that
   // runs out of memory has emptied its output.
   PrepareCondensing();
@@ -74,6 +102,7 @@ int Convert(RunState& run, const CommandLine& command_line) {
   if (!FinishListing(run.entries)) return EndWithError(run);
   ShowFinalProgress(run.BytesDone, run.BytesTotal, run.console);
   CloseFile(run.input, run.error);
+  run.console.Remark(Summary(run));
   return kExitSuccess;
 }
 
@@ -85,7 +114,7 @@ int RunConversion(const CommandLine& command_line, Console& console, FileSystem&
     auto state = std::make_unique<RunState>(console, files);
     return Convert(*state, command_line);
   } catch (const std::bad_alloc&) {
-    TypeText(console, kOutOfMemoryLine);
+    TypeFailure(console, kOutOfMemoryLine);
     return kExitFailure;
   }
 }

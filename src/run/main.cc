@@ -19,6 +19,9 @@ namespace {
 // Whatever was written is in the files already.
 [[noreturn]] void OutOfMemory() {
   (void)brevor::WriteStandardOutput(brevor::kOutOfMemoryLine);
+  if (brevor::StandardErrorApart()) {
+    (void)brevor::WriteStandardError("brevor: Insufficient Memory\n");
+  }
   std::_Exit(brevor::kExitFailure);
 }
 

@@ -7,9 +7,19 @@
 
 namespace brevor {
 
-/// Types the banner and takes the names and line length from the command line. Returns false
-/// (after the usage text) when a file name is missing.
-bool StartRun(RunState& run, const CommandLine& command_line);
+enum class StartOutcome {
+  kGoOn,      // the names and the line length are taken
+  kUsage,     // a file name is missing; the usage text was typed
+  kAnswered,  // the only word asked for the help or the version, which was typed
+};
+
+/// Types the banner and takes the names and line length from the command line. A lone help
+/// word (--help, -h, -?, /?) gets the banner, the usage text and a short help; a lone version
+/// word (--version, -V) gets the name and version alone. Two words or more are always names.
+StartOutcome StartRun(RunState& run, const CommandLine& command_line);
+
+/// The version the build gives the program, as the banner shows it.
+std::string_view ProgramVersion();
 
 }  // namespace brevor
 

@@ -1,5 +1,7 @@
 #include "run/stdout_console.h"
 
+#include "text/field/text_ops.h"
+
 namespace brevor {
 
 void StdoutConsole::Write(std::string_view bytes) {
@@ -7,6 +9,20 @@ void StdoutConsole::Write(std::string_view bytes) {
   last_byte_ = bytes.back();
   // A standard output that is gone loses what is typed; the conversion goes on.
   (void)WriteStandardOutput(bytes);
+}
+
+std::string StdoutConsole::FailureLine(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  return Join("brevor: ", Clip(line), "\n");
+}
+
+void StdoutConsole::ReportFailure(std::string_view line) {
+  if (traits_.stderr_apart) (void)WriteStandardError(FailureLine(line));
+}
+
+void StdoutConsole::Remark(std::string_view line) {
+  if (!traits_.terminal) return;
+  Write(last_byte_ == '\n' ? Join(line, "\n") : Join("\n", line, "\n"));
 }
 
 void StdoutConsole::Finish() {

@@ -238,6 +238,42 @@ TEST(ConversionRun, AnOutputThatCannotBeEmptiedIsLeftAsItWas) {
   }
 }
 
+// The remark a person at a terminal gets after a whole run: what became of the listing.
+TEST(ConversionRun, TheSummaryCountsWhatBecameOfTheListing) {
+  const struct {
+    const char* name;
+    const char* remark;
+  } cases[] = {
+      {"sortit",
+       "1 entry written to FILES.BBS, 0 entries left out for want of a description, 0 "
+       "lines before the first entry dropped."},
+      {"header",
+       "2 entries written to FILES.BBS, 0 entries left out for want of a description, "
+       "2 lines before the first entry dropped."},
+      {"nothing",
+       "1 entry written to FILES.BBS, 3 entries left out for want of a description, 0 "
+       "lines before the first entry dropped."},
+      {"output_full", ""},  // a run that fails sums nothing up
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GoldenCase& golden_case = testing::GoldenCaseNamed(c.name);
+    MemoryFileSystem files;
+    files.SetFile("input.dir", LoadGolden(golden_case).input.value_or(""));
+    files.MakeDirectory("/dev");
+    files.SetFile("/dev/full", "");
+    if (std::string_view(c.name) == "output_full") {
+      files.Fail(MemoryFileSystem::Call::kWrite, kAccessDenied);
+    }
+    const std::vector<std::string_view> arguments(golden_case.arguments.begin(),
+                                                  golden_case.arguments.end());
+    CapturedConsole console;
+    RunConversion(CommandLine(CommandTailFromArguments(arguments)), console, files);
+    EXPECT_EQ(console.remarks(), c.remark);
+    EXPECT_EQ(console.bytes(), LoadGolden(golden_case).stdout_bytes) << "a remark was typed";
+  }
+}
+
 // More pieces than the description queue holds: the run ends with the error text over the
 // meter, and the entries written before stay in the file.
 TEST(ConversionRun, QueueOverflowEndsTheRunKeepingEarlierEntries) {

@@ -20,21 +20,52 @@ struct Started {
   CapturedConsole console;
   MemoryFileSystem files;
   std::unique_ptr<RunState> run = std::make_unique<RunState>(console, files);
+  StartOutcome outcome = StartOutcome::kUsage;
   bool go_on = false;
 };
 
 std::unique_ptr<Started> Start(std::string_view tail) {
   auto started = std::make_unique<Started>();
-  started->go_on = StartRun(*started->run, CommandLine(tail));
+  started->outcome = StartRun(*started->run, CommandLine(tail));
+  started->go_on = started->outcome == StartOutcome::kGoOn;
   return started;
 }
 
 TEST(StartRun, UsageWhenANameIsMissing) {
-  for (std::string_view tail : {"", " ", " in", " in \"\"", " \"\" out", " \" \" out"}) {
+  for (std::string_view tail : {"", " ", " in", " in \"\"", " \"\" out", " \" \" out", " --HELP"}) {
     const auto s = Start(tail);
-    EXPECT_FALSE(s->go_on) << "tail '" << tail << "'";
+    EXPECT_EQ(s->outcome, StartOutcome::kUsage) << "tail '" << tail << "'";
     EXPECT_EQ(s->console.bytes(), std::string(kBanner) + std::string(kUsage)) << tail;
+    // Told once more for whoever watches for failures.
+    EXPECT_EQ(s->console.failures(), "Syntax:  BREVOR input output [linelength]\r\n");
   }
+}
+
+// A lone help or version word is answered and the run ends well; beside another word it is a
+// file name like any other.
+TEST(StartRun, HelpAndVersionWhenAskedAlone) {
+  for (std::string_view tail : {" --help", " -h", " -?", " /?", " \"--help\""}) {
+    const auto s = Start(tail);
+    EXPECT_EQ(s->outcome, StartOutcome::kAnswered) << tail;
+    const std::string& typed = s->console.bytes();
+    EXPECT_TRUE(typed.starts_with(std::string(kBanner) + std::string(kUsage))) << tail;
+    EXPECT_NE(typed.find("Exit status: 0 "), std::string::npos) << tail;
+    EXPECT_NE(typed.find("man brevor\r\n"), std::string::npos) << tail;
+    EXPECT_EQ(s->console.failures(), "") << tail;
+  }
+  for (std::string_view tail : {" --version", " -V"}) {
+    const auto s = Start(tail);
+    EXPECT_EQ(s->outcome, StartOutcome::kAnswered) << tail;
+    EXPECT_EQ(s->console.bytes(), "brevor " + std::string(ProgramVersion()) + "\r\n") << tail;
+  }
+  EXPECT_EQ(std::string(kBanner), "Brevor " + std::string(ProgramVersion()) +
+                                      "\r\nThe Brevor PCBoard DIR to FILES.BBS convertor\r\n");
+  const auto named = Start(" --help out.bbs");
+  EXPECT_EQ(named->outcome, StartOutcome::kGoOn);
+  EXPECT_EQ(named->run->InputOpenName, "--help");
+  const auto numbered = Start(" --version 80");
+  EXPECT_EQ(numbered->outcome, StartOutcome::kGoOn);
+  EXPECT_EQ(numbered->run->InputOpenName, "--version");
 }
 
 TEST(StartRun, AnnouncesUpperCasedNamesAndKeepsTheTypedOnes) {

@@ -121,6 +121,10 @@ struct Golden {
   TempDir dir;
 };
 
+const std::string kSortitSummary =
+    "1 entry written to FILES.BBS, 0 entries left out for want of a description, 0 lines before "
+    "the first entry dropped.\n";
+
 // Only the character-type category of the user's locale decides, with its usual precedence.
 TEST(TerminalRun, ShadeFollowsTheCharacterTypeLocale) {
   ASSERT_TRUE(HaveUtf8Locale()) << kUtf8Locale << " is not available";
@@ -150,31 +154,36 @@ TEST(TerminalRun, ShadeFollowsTheCharacterTypeLocale) {
         RunBrevor(Sink::kTerminal, c.environment, golden.arguments, golden.dir.path());
     const std::string shaded =
         c.utf8 ? WithUtf8Shade(golden.files.stdout_bytes) : golden.files.stdout_bytes;
-    EXPECT_EQ(run.bytes, shaded + "\n");
+    EXPECT_EQ(run.bytes, shaded + "\n" + kSortitSummary);
     EXPECT_EQ(run.status, golden.files.status);
     EXPECT_EQ(ReadFileBytes(golden.dir.File("files.bbs")), golden.files.out.value_or(""));
   }
 }
 
-// The line feed comes only when the run leaves the meter line open; a run that ends with an
-// ordinary line, usage and errors included, already gives the prompt a fresh line.
-TEST(TerminalRun, LineFeedOnlyAfterAnOpenMeterLine) {
+// A whole run ends its open meter line and says what it made, on a line of its own; a run
+// that ends with an ordinary line, usage and errors included, already gives the prompt a fresh
+// line and has nothing to sum up.
+TEST(TerminalRun, AWholeRunEndsWithALineFeedAndWhatItMade) {
   ASSERT_TRUE(HaveUtf8Locale()) << kUtf8Locale << " is not available";
   struct Case {
     const char* name;
-    bool line_feed;
+    std::string after;  // what the terminal gets beyond the golden bytes
   };
   const Case cases[] = {
-      {"sortit", true},       {"empty", true},  // the closing line alone
-      {"usage_none", false},  {"input_missing", false},
-      {"output_full", false},  // the error over the meter
+      {"sortit", "\n" + kSortitSummary},
+      {"empty",  // the closing line alone
+       "\n0 entries written to FILES.BBS, 0 entries left out for want of a description, 0 "
+       "lines before the first entry dropped.\n"},
+      {"usage_none", ""},
+      {"input_missing", ""},
+      {"output_full", ""},  // the error over the meter
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Golden golden(c.name);
     const Captured run =
         RunBrevor(Sink::kTerminal, {"LANG=C.UTF-8"}, golden.arguments, golden.dir.path());
-    EXPECT_EQ(run.bytes, WithUtf8Shade(golden.files.stdout_bytes) + (c.line_feed ? "\n" : ""));
+    EXPECT_EQ(run.bytes, WithUtf8Shade(golden.files.stdout_bytes) + c.after);
     EXPECT_EQ(run.status, golden.files.status);
   }
 }
@@ -193,6 +202,52 @@ TEST(RedirectedRun, KeepsTheGoldenBytesUnderAUtf8Locale) {
       if (golden.files.out) {
         EXPECT_EQ(ReadFileBytes(golden.dir.File("files.bbs")), *golden.files.out);
       }
+    }
+  }
+}
+
+// A job that throws the console away (brevor in out > /dev/null, as under cron) still sees
+// why a run failed: each failure line, and the usage, once more on standard error. Where
+// standard error is the same file as standard output (2>&1, a terminal), nothing shows twice.
+TEST(RedirectedRun, FailuresAlsoGoToStandardErrorWhenItIsAnotherFile) {
+  const struct {
+    const char* name;
+    std::string error;
+  } cases[] = {
+      {"input_missing", "brevor: Error Opening NOSUCH.DIR File Not Found\n"},
+      {"output_path_missing", "brevor: Error Opening NODIR/FILES.BBS Path Not Found\n"},
+      {"output_full", "brevor: Access Denied\n"},
+      {"usage_one", "brevor: Syntax:  BREVOR input output [linelength]\n"},
+      {"sortit", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      Golden golden(c.name);
+      testing::Pipe error;
+      const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+      ASSERT_GE(null, 0);
+      testing::Launch launch{golden.arguments, golden.dir.path(), null};
+      launch.stderr_fd = error.write_end();
+      const pid_t pid = testing::StartProgram(launch);
+      ::close(null);
+      error.CloseWriteEnd();
+      EXPECT_EQ(testing::ReadToEnd(error.read_end()), c.error);
+      EXPECT_EQ(testing::WaitForExit(pid), golden.files.status);
+    }
+    {
+      // 2>&1: one file, the golden bytes alone.
+      Golden golden(c.name);
+      char name[] = "/tmp/brevor-both-XXXXXX";
+      const int both = ::mkostemp(name, O_CLOEXEC);
+      ASSERT_GE(both, 0);
+      ::unlink(name);
+      testing::Launch launch{golden.arguments, golden.dir.path(), both};
+      launch.stderr_fd = both;
+      EXPECT_EQ(testing::WaitForExit(testing::StartProgram(launch)), golden.files.status);
+      ::lseek(both, 0, SEEK_SET);
+      EXPECT_EQ(testing::ReadToEnd(both), golden.files.stdout_bytes);
+      ::close(both);
     }
   }
 }

@@ -43,6 +43,7 @@ pid_t StartProgram(const Launch& launch) {
   } else {
     ::close(STDOUT_FILENO);
   }
+  if (launch.stderr_fd >= 0 && ::dup2(launch.stderr_fd, STDERR_FILENO) < 0) ::_exit(127);
   if (launch.stdin_closed) {
     ::close(STDIN_FILENO);
   } else {

@@ -26,6 +26,7 @@ struct Launch {
   long address_space_limit = -1;  // the most bytes of memory it may map (ulimit -v); -1: as it is
   std::string program = {};       // what to run; empty: ProgramUnderTest()
   bool stdin_closed = false;      // standard input closed rather than from /dev/null
+  int stderr_fd = -2;             // becomes its standard error; -2 leaves the test's own
   /// Exactly these variables ("NAME=value"); without it, the test's own environment.
   std::optional<std::vector<std::string>> environment = {};
 };

@@ -96,6 +96,17 @@ check "input held: console" same_bytes console.out <(refused_console INPUT.DIR)
 check "input held: the output was created" test ! -e held.bbs
 release
 
+# A listing that may only be read (the read-only attribute) converts like any other, and while
+# another program holds it for writing it is refused as before.
+cp "$data/sortit/input.dir" input.dir
+chmod 444 input.dir
+rm -f held.bbs
+run_brevor
+check "read-only input: exit status $status, expected 0" test "$status" = 0
+check "read-only input: listing" same_bytes held.bbs "$data/sortit_default_length/expected.out"
+check "read-only input: the input was changed" same_bytes input.dir "$data/sortit/input.dir"
+chmod 644 input.dir
+
 # While brevor runs, its files are readable but not writable for others. A console that is
 # not read stops the run in its middle: once the first meter line is out, both files are
 # open, and they stay open until the console is drained.

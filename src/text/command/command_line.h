@@ -15,6 +15,8 @@ class CommandLine {
 
   /// Word n (1 is the first), or the empty text when there are fewer words.
   std::string_view CommandParameter(std::size_t n) const;
+  /// How many words there are, empty ones included.
+  std::size_t ParameterCount() const { return words_.size(); }
 
  private:
   std::vector<std::string> words_;

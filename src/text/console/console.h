@@ -16,6 +16,12 @@ class Console {
   /// True when whoever reads this console shows the meter's shade only as U+2592 in UTF-8;
   /// otherwise the shade is the single byte 0xB1.
   virtual bool ShadeInUtf8() const { return false; }
+  /// A failure line (or the usage text) just typed, told once more where a job that throws the
+  /// console away still sees it. By default nowhere.
+  virtual void ReportFailure(std::string_view /*line*/) {}
+  /// A line only for a person watching the run; a console that is a file or a pipe drops it,
+  /// as by default.
+  virtual void Remark(std::string_view /*line*/) {}
 };
 
 /// Keeps everything typed, for tests.
@@ -24,12 +30,19 @@ class CapturedConsole final : public Console {
   explicit CapturedConsole(bool shade_in_utf8 = false) : shade_in_utf8_(shade_in_utf8) {}
   void Write(std::string_view bytes) override { bytes_.append(bytes); }
   bool ShadeInUtf8() const override { return shade_in_utf8_; }
+  void ReportFailure(std::string_view line) override { failures_.append(line); }
+  void Remark(std::string_view line) override { remarks_.append(line); }
   const std::string& bytes() const { return bytes_; }
+  /// Every failure line reported, and every remark, one after the other as given.
+  const std::string& failures() const { return failures_; }
+  const std::string& remarks() const { return remarks_; }
   void Clear() { bytes_.clear(); }
 
  private:
   bool shade_in_utf8_;
   std::string bytes_;
+  std::string failures_;
+  std::string remarks_;
 };
 
 /// Writes the value to the console byte for byte: no line end, no translation.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 #include "text/field/byte_scan.h"
 #include "text/field/text_ops.h"
