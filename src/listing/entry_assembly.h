@@ -5,14 +5,37 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
+#include "condense/slice/description_field.h"
 #include "listing/desc_queue.h"
 #include "os/file_system.h"
+#include "text/console/console.h"
 #include "text/field/fields.h"
 #include "text/file/error_state.h"
 #include "text/file/text_file.h"
 
 namespace brevor {
+
+/// Where finished entry lines go when they are not written to the output file at once: a run
+/// that writes on another thread hands them over, in order.
+class EntryWriter {
+ public:
+  virtual ~EntryWriter() = default;
+  /// The line as AddLine would write it, without its trailing blanks and its CR LF. False, with
+  /// the error state set, when it cannot be kept.
+  virtual bool Write(std::string_view line, ErrorState& error) = 0;
+};
+
+/// Where a line's description slice is condensed when not in the line's own turn: a run that
+/// condenses ahead on other threads hands over what came of it.
+class SliceCondenser {
+ public:
+  virtual ~SliceCondenser() = default;
+  /// What CondenseSlice(line, line, console) does: the line's condensed slice left in it (at
+  /// least its first 46 characters), its warnings typed, its clipped length returned.
+  virtual std::size_t Condense(DescriptionField& line, Console& console) = 0;
+};
 
 struct EntryAssembly {
   /// Both must outlive the assembly; the error state is the run's, shared with the input.
@@ -29,7 +52,9 @@ struct EntryAssembly {
   std::size_t LineExtent = 0;  // LINE holds only blanks from here on: nothing scans past it
   DescQueue Queue;
   DescElement DescText;
-  TextFile output;  // its record is LINE
+  TextFile output;                      // its record is LINE
+  EntryWriter* writer = nullptr;        // when set, it takes the lines instead of the output
+  SliceCondenser* condenser = nullptr;  // when set, it condenses instead of the line's turn
 
   // What became of the listing, for the person watching the run.
   std::uint64_t EntriesWritten = 0;

@@ -90,12 +90,19 @@ bool ConvertLine(EntryAssembly& entries, DescriptionField& Line, Console& consol
     entries.Queue.QueueClear(entries.error);
   }
   if (!entries.EntrySeen) ++entries.LinesBeforeFirstEntry;
-  AssignPadded(Line, Sub(Line, kSliceStart, kSliceLength));
-  if (IsBlank(Line)) return true;
-  if (CondenseDescription(Line, console, kSliceLength) == 0) return true;  // blank now
+  const std::size_t condensed = entries.condenser != nullptr
+                                    ? entries.condenser->Condense(Line, console)
+                                    : CondenseSlice(Line, Line, console);
+  if (condensed == 0) return true;  // nothing is left of it
   AssignPadded(entries.DescText, Line);
   entries.Queue.QueueAdd(entries.DescText, entries.error);
   return !entries.error.failed();
+}
+
+std::size_t CondenseSlice(const DescriptionField& Line, DescriptionField& slice, Console& console) {
+  AssignPadded(slice, Sub(Line, kSliceStart, kSliceLength));
+  if (IsBlank(slice)) return 0;
+  return CondenseDescription(slice, console, kSliceLength);
 }
 
 bool FinishListing(EntryAssembly& entries) {
@@ -167,8 +174,12 @@ bool FlushEntry(EntryAssembly& entries) {
       break;
     }
   }
-  AddLine(entries.output, entries.error, extent);
-  if (entries.error.failed()) return false;
+  if (entries.writer != nullptr) {
+    if (!entries.writer->Write(Clip(Sub(entries.LINE, 1, extent)), entries.error)) return false;
+  } else {
+    AddLine(entries.output, entries.error, extent);
+    if (entries.error.failed()) return false;
+  }
   ++entries.EntriesWritten;
   return true;
 }

@@ -16,6 +16,11 @@ bool IsEntryLine(const DescriptionField& Line);
 /// the line's piece failed.
 bool ConvertLine(EntryAssembly& entries, DescriptionField& Line, Console& console);
 
+/// The line's description slice (columns 34 to 83), condensed, into `slice` (which may be the
+/// line itself): the piece the line gives its entry. Returns its clipped length, 0 when
+/// nothing is left. ConvertLine does this in its turn unless the assembly's condenser did it.
+std::size_t CondenseSlice(const DescriptionField& Line, DescriptionField& slice, Console& console);
+
 /// Writes the pending entry at the end of the input. False when the write failed.
 bool FinishListing(EntryAssembly& entries);
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,8 @@ class MemoryFileSystem final : public FileSystem {
   const Opened* Find(FileHandle handle) const;
   bool Held(const Node* node) const;
 
+  // A run may read on one thread while it writes on another.
+  mutable std::mutex mutex_;
   std::map<std::string, std::shared_ptr<Node>, std::less<>> names_;
   std::vector<Opened> handles_;  // by handle
   Fault faults_[6];

@@ -3,6 +3,7 @@
 #ifndef BREVOR_OS_PROCESS_H_
 #define BREVOR_OS_PROCESS_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct ProcessCommandLine {
   std::vector<std::string> words;
 };
 ProcessCommandLine ReadProcessCommandLine(int argc, char** argv);
+
+/// How many processors this process may run on (its affinity, as taskset sets it); at least 1.
+std::size_t UsableProcessors();
 
 }  // namespace brevor
 

@@ -1,5 +1,6 @@
 #include <errno.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -23,6 +24,16 @@ void PrepareProcess() {
   // Nor may a write beyond the file-size limit (ulimit -f): it fails as on a full disk, and
   // the run reports it and ends with the lines written before kept.
   ::signal(SIGXFSZ, SIG_IGN);
+}
+
+std::size_t UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<std::size_t>(CPU_COUNT(&set));
+  }
+  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<std::size_t>(online) : 1;
 }
 
 ProcessCommandLine ReadProcessCommandLine(int argc, char** argv) {

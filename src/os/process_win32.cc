@@ -7,6 +7,15 @@ void PrepareProcess() {
   // Nothing to guard against here: a write to a closed pipe fails without ending the process.
 }
 
+std::size_t UsableProcessors() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (!::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) || process == 0) return 1;
+  std::size_t count = 0;
+  for (; process != 0; process &= process - 1) ++count;
+  return count;
+}
+
 ProcessCommandLine ReadProcessCommandLine(int /*argc*/, char** /*argv*/) {
   ProcessCommandLine command_line;
   command_line.as_typed = true;

@@ -22,9 +22,18 @@ inline constexpr std::string_view kOutOfMemoryLine =
     "Insufficient Memory                                                             \r\n";
 static_assert(kOutOfMemoryLine.size() == 80 + 2);
 
+/// Who does a run's writes. On a thread of their own the reading and computing go on while
+/// the console and the output file take their bytes, in the same order and with the same
+/// bytes as on one thread, and the run stops at the same failure.
+enum class Writing {
+  kInline,     // one thread does everything, one step after the other
+  kOwnThread,  // a second thread reads and computes ahead (where the build has threads)
+};
+
 /// Runs one conversion on the files of `files` and returns the process's exit status. Memory
 /// that runs out (std::bad_alloc) ends it with kOutOfMemoryLine and status 1.
-int RunConversion(const CommandLine& command_line, Console& console, FileSystem& files);
+int RunConversion(const CommandLine& command_line, Console& console, FileSystem& files,
+                  Writing writing = Writing::kInline);
 
 }  // namespace brevor
 

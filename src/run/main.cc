@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
   brevor::StdoutConsole console(brevor::InspectStandardOutput());
   const brevor::CommandLine command_line(CommandTail(brevor::ReadProcessCommandLine(argc, argv)));
   brevor::SystemFileSystem files;
-  const int status = brevor::RunConversion(command_line, console, files);
+  const int status =
+      brevor::RunConversion(command_line, console, files, brevor::Writing::kOwnThread);
   console.Finish();
   return status;
 }

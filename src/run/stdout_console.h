@@ -3,6 +3,8 @@
 #ifndef BREVOR_RUN_STDOUT_CONSOLE_H_
 #define BREVOR_RUN_STDOUT_CONSOLE_H_
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,10 @@ class StdoutConsole final : public Console {
  private:
   StdoutTraits traits_;
   char last_byte_ = '\n';
+  // On a terminal: the meter line standing on the screen, while it stands there, so that the
+  // same line is not drawn over itself again (a person could not tell, and drawing costs).
+  std::array<char, 256> standing_;
+  std::size_t standing_size_ = 0;  // 0: no meter line stands
 };
 
 }  // namespace brevor

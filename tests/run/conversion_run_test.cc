@@ -74,28 +74,31 @@ class GoldenInMemoryTest : public ::testing::TestWithParam<GoldenCase> {};
 TEST_P(GoldenInMemoryTest, MatchesTheGoldenFiles) {
   const GoldenCase& c = GetParam();
   const testing::GoldenFiles golden = LoadGolden(c);
-  MemoryFileSystem files;
-  if (golden.input) files.SetFile("input.dir", *golden.input);
-  files.MakeDirectory(".");
-  if (std::string_view(c.name) == "output_full") {
-    files.MakeDirectory("/dev");
-    files.SetFile("/dev/full", "");
-    files.Fail(MemoryFileSystem::Call::kWrite, kAccessDenied);
-  }
+  for (const Writing writing : {Writing::kInline, Writing::kOwnThread}) {
+    SCOPED_TRACE(writing == Writing::kInline ? "inline" : "writing on a thread of its own");
+    MemoryFileSystem files;
+    if (golden.input) files.SetFile("input.dir", *golden.input);
+    files.MakeDirectory(".");
+    if (std::string_view(c.name) == "output_full") {
+      files.MakeDirectory("/dev");
+      files.SetFile("/dev/full", "");
+      files.Fail(MemoryFileSystem::Call::kWrite, kAccessDenied);
+    }
 
-  const std::vector<std::string_view> arguments(c.arguments.begin(), c.arguments.end());
-  CapturedConsole console;
-  const int status =
-      RunConversion(CommandLine(CommandTailFromArguments(arguments)), console, files);
-  EXPECT_EQ(console.bytes(), golden.stdout_bytes);
-  EXPECT_EQ(status, golden.status);
-  const bool wrote =
-      c.output != nullptr && std::string_view(c.output) != "/dev/full" && files.Exists(c.output);
-  ASSERT_EQ(wrote, golden.out.has_value()) << "output file " << (wrote ? "written" : "missing");
-  if (golden.out) {
-    EXPECT_EQ(files.Contents(c.output), *golden.out);
+    const std::vector<std::string_view> arguments(c.arguments.begin(), c.arguments.end());
+    CapturedConsole console;
+    const int status =
+        RunConversion(CommandLine(CommandTailFromArguments(arguments)), console, files, writing);
+    EXPECT_EQ(console.bytes(), golden.stdout_bytes);
+    EXPECT_EQ(status, golden.status);
+    const bool wrote =
+        c.output != nullptr && std::string_view(c.output) != "/dev/full" && files.Exists(c.output);
+    ASSERT_EQ(wrote, golden.out.has_value()) << "output file " << (wrote ? "written" : "missing");
+    if (golden.out) {
+      EXPECT_EQ(files.Contents(c.output), *golden.out);
+    }
+    EXPECT_EQ(files.open_handles(), 0u) << "a file was left open";
   }
-  EXPECT_EQ(files.open_handles(), 0u) << "a file was left open";
 }
 
 INSTANTIATE_TEST_SUITE_P(Listings, GoldenInMemoryTest, ::testing::ValuesIn(testing::GoldenCases()),
@@ -271,6 +274,54 @@ TEST(ConversionRun, TheSummaryCountsWhatBecameOfTheListing) {
     RunConversion(CommandLine(CommandTailFromArguments(arguments)), console, files);
     EXPECT_EQ(console.remarks(), c.remark);
     EXPECT_EQ(console.bytes(), LoadGolden(golden_case).stdout_bytes) << "a remark was typed";
+  }
+}
+
+// A run whose reading and computing go on beside its writes types and writes exactly what a
+// run on one thread does, in the same order, and ends at the same failure: a write that fails
+// in the middle, a read that fails, the queue limit.
+TEST(ConversionRun, WritingOnItsOwnThreadChangesNothing) {
+  using Call = MemoryFileSystem::Call;
+  std::string many_pieces = "HUGE.ZIP 2  01-01-95  Too many pieces\r\n";
+  for (int i = 0; i < 70000; ++i) many_pieces += std::string(31, ' ') + "| more\r\n";
+  std::string dotted = LongListing();
+  dotted += "DOTS.ZIP 3  01-01-95  " + std::string(120, '.') + "\r\n";
+  const struct {
+    const char* what;
+    std::string listing;
+    Call call;
+    std::size_t skip;  // calls of that kind that succeed first; none fail when it is huge
+  } cases[] = {
+      {"a whole run", LongListing(), Call::kWrite, SIZE_MAX},
+      {"a write failing half way", LongListing(), Call::kWrite, 3000},
+      {"the first write failing", LongListing(), Call::kWrite, 0},
+      {"a read failing half way", LongListing(), Call::kRead, 1},
+      {"too many pieces", many_pieces, Call::kWrite, SIZE_MAX},
+      {"a slice of dots, rewritten 49 times", dotted, Call::kWrite, SIZE_MAX},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct Outcome {
+      int status;
+      std::string console, failures, remarks, output;
+    };
+    const auto run = [&](Writing writing) {
+      MemoryFileSystem files;
+      files.SetFile("in.dir", c.listing);
+      if (c.skip != SIZE_MAX) files.Fail(c.call, kAccessDenied, c.skip);
+      CapturedConsole console;
+      const int status =
+          RunConversion(CommandLine(" in.dir out.bbs 4000"), console, files, writing);
+      return Outcome{status, console.bytes(), console.failures(), console.remarks(),
+                     files.Contents("out.bbs")};
+    };
+    const Outcome inline_run = run(Writing::kInline);
+    const Outcome threaded = run(Writing::kOwnThread);
+    EXPECT_EQ(threaded.status, inline_run.status);
+    EXPECT_TRUE(threaded.console == inline_run.console) << "the consoles differ";
+    EXPECT_EQ(threaded.failures, inline_run.failures);
+    EXPECT_EQ(threaded.remarks, inline_run.remarks);
+    EXPECT_TRUE(threaded.output == inline_run.output) << "the outputs differ";
   }
 }
 

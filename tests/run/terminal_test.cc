@@ -188,6 +188,43 @@ TEST(TerminalRun, AWholeRunEndsWithALineFeedAndWhatItMade) {
   }
 }
 
+// A meter line that is the line already standing on the terminal is not drawn over itself:
+// what the person sees is the same, and a terminal draws slowly. Files and pipes get every line.
+TEST(TerminalRun, AMeterLineLikeTheOneStandingIsNotDrawnAgain) {
+  std::string listing;
+  for (int i = 0; i < 3000; ++i) {
+    listing += "F" + std::to_string(10000 + i) + ".ZIP   1  01-02-95  Sorts files by name\r\n";
+  }
+  TempDir dir;
+  WriteFileBytes(dir.File("input.dir"), listing);
+  const std::vector<std::string> arguments = {"input.dir", "files.bbs"};
+  const Captured file = RunBrevor(Sink::kFile, {}, arguments, dir.path());
+  ASSERT_EQ(file.status, 0);
+  const Captured terminal = RunBrevor(Sink::kTerminal, {}, arguments, dir.path());
+  EXPECT_EQ(terminal.status, 0);
+
+  // The file's bytes with every meter line dropped that repeats the meter line right before it.
+  std::string expected;
+  std::string standing;
+  std::size_t meter_lines = 0;
+  for (std::size_t at = 0; at < file.bytes.size();) {
+    const std::size_t cr = file.bytes.find('\r', at);
+    const std::size_t end = cr == std::string::npos ? file.bytes.size() : cr + 1;
+    const bool line_feed = end < file.bytes.size() && file.bytes[end] == '\n';
+    const std::string piece = file.bytes.substr(at, end - at + (line_feed ? 1 : 0));
+    at += piece.size();
+    if (!line_feed) ++meter_lines;
+    if (!line_feed && piece == standing) continue;
+    standing = line_feed ? "" : piece;
+    expected += piece;
+  }
+  ASSERT_GT(meter_lines, 2900u);
+  ASSERT_LT(expected.size(), file.bytes.size() / 2) << "few meter lines repeat";
+  EXPECT_EQ(terminal.bytes, expected + "\n3000 entries written to FILES.BBS, 0 entries left out " +
+                                "for want of a description, 0 lines before the first entry " +
+                                "dropped.\n");
+}
+
 // Files and pipes keep every byte of the golden output, whatever the locale says.
 TEST(RedirectedRun, KeepsTheGoldenBytesUnderAUtf8Locale) {
   ASSERT_TRUE(HaveUtf8Locale()) << kUtf8Locale << " is not available";

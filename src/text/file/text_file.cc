@@ -265,6 +265,11 @@ void NextLine(TextFile& file, ErrorState& error) {
 }
 
 void AddLine(TextFile& file, ErrorState& error, std::size_t extent) {
+  AddLineText(file, error,
+              Clip(std::string_view(file.record_, std::min(extent, file.record_length_))));
+}
+
+void AddLineText(TextFile& file, ErrorState& error, std::string_view text) {
   error.Reset();
   if (!file.open_) return error.Fail(kFileNotOpen);
   if (!file.writable_) return error.Fail(kAccessDenied);
@@ -273,8 +278,7 @@ void AddLine(TextFile& file, ErrorState& error, std::size_t extent) {
     if (file.EndWithoutMarks(position) != 0) return error.Fail(kAccessDenied);
     file.check_end_marks_ = false;
   }
-  const std::string_view text =
-      Clip(std::string_view(file.record_, std::min(extent, file.record_length_)));
+  text = text.substr(0, file.record_length_);
   char* const out = file.line_out_.get();
   std::memcpy(out, text.data(), text.size());
   out[text.size()] = kCr;

@@ -53,6 +53,7 @@ class TextFile {
   friend void SetToStart(TextFile& file, ErrorState& error);
   friend void NextLine(TextFile& file, ErrorState& error);
   friend void AddLine(TextFile& file, ErrorState& error, std::size_t extent);
+  friend void AddLineText(TextFile& file, ErrorState& error, std::string_view text);
   friend std::int64_t FileBytes(TextFile& file, ErrorState& error);
   friend void CloseFile(TextFile& file, ErrorState& error);
 
@@ -105,6 +106,9 @@ void SetToStart(TextFile& file, ErrorState& error);
 void NextLine(TextFile& file, ErrorState& error);
 /// `extent`: the record holds only blanks from there on, so its clipping need not look further.
 void AddLine(TextFile& file, ErrorState& error, std::size_t extent = SIZE_MAX);
+/// AddLine of a record that holds `text` and blanks after it, given the text itself: for a
+/// writer that has the line but not the record.
+void AddLineText(TextFile& file, ErrorState& error, std::string_view text);
 /// The bytes the last NextLine consumed or the last AddLine wrote; before either, the size.
 std::int64_t FileBytes(TextFile& file, ErrorState& error);
 void CloseFile(TextFile& file, ErrorState& error);

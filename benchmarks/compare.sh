@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Times brevor against the floor of its I/O (brevor_floor, which does only the I/O a run must
+# do), run after run, alternating, on a synthetic listing; prints each pair and, as the last
+# line, the median of the pairs' ratios:
+#
+#   ratio_median=R floor_s=F brevor_s=B
+#
+# Usage: benchmarks/compare.sh [options]
+#   --lines N      lines of the listing (1000000)
+#   --seed S       its seed (1)
+#   --runs K       pairs to time (7)
+#   --sink S       where standard output goes: null, pipe or file (null)
+#   --cpus LIST    hold both programs to these CPUs (taskset -c LIST)
+#   --program P    the brevor to time (the one this script builds)
+# It builds the programs with the bench preset (build-bench/) unless --program names one; the
+# listing is kept in build-bench/listings/ for the next time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+lines=1000000 seed=1 runs=7 sink=null cpus="" program=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --lines) lines=$2; shift 2 ;;
+    --seed) seed=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --sink) sink=$2; shift 2 ;;
+    --cpus) cpus=$2; shift 2 ;;
+    --program) program=$(realpath "$2"); shift 2 ;;
+    *) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
+  esac
+done
+case $sink in null | pipe | file) ;; *) echo "compare.sh: --sink is null, pipe or file" >&2; exit 2 ;; esac
+
+cmake --workflow --preset bench >/dev/null
+[ -n "$program" ] || program=$PWD/build-bench/brevor
+floor=$PWD/build-bench/benchmarks/brevor_floor
+mkdir -p build-bench/listings
+listing=$PWD/build-bench/listings/listing-$lines-$seed.dir
+if [ ! -s "$listing" ]; then
+  build-bench/benchmarks/make_listing "$lines" "$seed" >"$listing.part"
+  mv "$listing.part" "$listing"
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+pin=()
+[ -z "$cpus" ] || pin=(taskset -c "$cpus")
+
+# One timed run: its wall time in seconds.
+time_one() {
+  local start end
+  start=$(date +%s%N)
+  case $sink in
+    null) "${pin[@]}" "$1" "$listing" "$work/out" >/dev/null ;;
+    pipe) "${pin[@]}" "$1" "$listing" "$work/out" | cat >/dev/null ;;
+    file) "${pin[@]}" "$1" "$listing" "$work/out" >"$work/console" ;;
+  esac
+  end=$(date +%s%N)
+  echo "$(((end - start) / 1000))"
+}
+
+echo "listing: $listing ($(stat -c %s "$listing") bytes); sink: $sink; cpus: ${cpus:-all $(nproc)}"
+time_one "$program" >/dev/null  # both warm the page cache first
+time_one "$floor" >/dev/null
+pairs=()
+for i in $(seq "$runs"); do
+  b=$(time_one "$program")
+  f=$(time_one "$floor")
+  pairs+=("$b $f")
+  awk -v i="$i" -v b="$b" -v f="$f" \
+    'BEGIN { printf "pair %d: brevor %.3f s, floor %.3f s, ratio %.3f\n", i, b / 1e6, f / 1e6, b / f }'
+done
+printf '%s\n' "${pairs[@]}" | awk '
+  { ratio[NR] = $1 / $2; b[NR] = $1; f[NR] = $2 }
+  function median(a, n,   i, j, t) {
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+  }
+  END { printf "ratio_median=%.3f floor_s=%.3f brevor_s=%.3f\n", median(ratio, NR), median(f, NR) / 1e6, median(b, NR) / 1e6 }'

@@ -1,0 +1,99 @@
+#include "run/pipeline/condense_pool.h"
+
+#include <new>
+
+#include "listing/listing.h"
+#include "text/field/text_ops.h"
+
+namespace brevor {
+namespace {
+
+// A worker's console: what condensing a slice types goes with that slice.
+class WarningsOf final : public Console {
+ public:
+  void Write(std::string_view bytes) override { target_->append(bytes); }
+  void Into(std::string& target) { target_ = &target; }
+
+ private:
+  std::string* target_ = nullptr;
+};
+
+}  // namespace
+
+CondensePool::CondensePool(std::size_t workers)
+    : workers_(workers == 0 ? 1 : workers), slots_(new LineBatch[kSlots]) {
+  threads_.reserve(workers_);
+  try {
+    for (std::size_t w = 0; w < workers_; ++w) threads_.emplace_back([this, w] { Work(w); });
+  } catch (...) {
+    Stop();
+    throw;
+  }
+}
+
+CondensePool::~CondensePool() {
+  Stop();
+}
+
+void CondensePool::Stop() {
+  stopping_.store(true, std::memory_order_release);
+  // A changed count wakes every waiting worker, which then finds the pool stopping.
+  submitted_.fetch_add(1, std::memory_order_release);
+  submitted_.notify_all();
+  for (std::thread& t : threads_) t.join();
+  threads_.clear();
+}
+
+void CondensePool::Submit(std::uint64_t seq) {
+  submitted_.store(seq + 1, std::memory_order_release);
+  submitted_.notify_all();
+}
+
+void CondensePool::Wait(std::uint64_t seq) {
+  std::atomic<std::uint32_t>& done = done_[seq % kSlots];
+  const auto workers = static_cast<std::uint32_t>(workers_);
+  for (std::uint32_t seen = done.load(std::memory_order_acquire); seen < workers;
+       seen = done.load(std::memory_order_acquire)) {
+    done.wait(seen, std::memory_order_acquire);
+  }
+  done.store(0, std::memory_order_relaxed);  // the slot's next batch is not handed over yet
+  if (batch(seq).out_of_memory.exchange(false)) throw std::bad_alloc();
+}
+
+void CondensePool::Work(std::size_t worker) {
+  WarningsOf console;
+  const std::size_t workers = workers_;
+  for (std::uint64_t seq = 0;; ++seq) {
+    for (std::uint64_t seen = submitted_.load(std::memory_order_acquire); seen <= seq;
+         seen = submitted_.load(std::memory_order_acquire)) {
+      if (stopping_.load(std::memory_order_acquire)) return;
+      submitted_.wait(seen, std::memory_order_acquire);
+    }
+    if (stopping_.load(std::memory_order_acquire)) return;
+    LineBatch& b = batch(seq);
+    // Each worker its own share of the batch, the same share every time.
+    const std::size_t from = b.count * worker / workers;
+    const std::size_t to = b.count * (worker + 1) / workers;
+    try {
+      DescriptionField slice;
+      for (std::size_t i = from; i < to; ++i) {
+        b.warnings[i].clear();
+        console.Into(b.warnings[i]);
+        b.lengths[i] = CondenseSlice(b.records[i], slice, console);
+        AssignPadded(b.pieces[i], slice.view());
+      }
+    } catch (const std::bad_alloc&) {
+      b.out_of_memory.store(true);
+    }
+    done_[seq % kSlots].fetch_add(1, std::memory_order_release);
+    done_[seq % kSlots].notify_all();
+  }
+}
+
+std::size_t Precondensed::Condense(DescriptionField& line, Console& console) {
+  TypeText(console, batch_->warnings[index_]);
+  AssignPadded(line, batch_->pieces[index_].view());
+  return batch_->lengths[index_];
+}
+
+}  // namespace brevor

@@ -1,0 +1,88 @@
+#include "run/pipeline/event_channel.h"
+
+#include <cstring>
+#include <limits>
+
+namespace brevor {
+
+EventChannel::EventChannel(std::size_t capacity)
+    : capacity_(capacity), batch_(capacity / 16), ring_(new char[capacity]) {}
+
+bool EventChannel::Put(Kind kind, std::string_view bytes) {
+  const std::size_t need = kHeader + bytes.size();
+  const std::size_t offset = static_cast<std::size_t>(head_ % capacity_);
+  // An event never straddles the ring's end.
+  const std::size_t pad = offset + need > capacity_ ? capacity_ - offset : 0;
+  while (head_ + pad + need - read_seen_ > capacity_) {
+    if (stopped()) return false;
+    read_seen_ = read_.load(std::memory_order_acquire);
+    if (head_ + pad + need - read_seen_ <= capacity_) break;
+    Publish();  // the taker may be waiting for what is queued
+    read_.wait(read_seen_, std::memory_order_acquire);
+  }
+  if (stopped()) return false;
+  if (pad != 0) {
+    ring_[offset] = static_cast<char>(kWrap);
+    head_ += pad;
+  }
+  char* at = ring_.get() + head_ % capacity_;
+  const auto size = static_cast<std::uint32_t>(bytes.size());
+  at[0] = static_cast<char>(kind);
+  std::memcpy(at + 1, &size, sizeof size);
+  if (size != 0) std::memcpy(at + kHeader, bytes.data(), size);
+  head_ += need;
+  if (head_ - published_ >= batch_) Publish();
+  return true;
+}
+
+void EventChannel::Finish() {
+  Put(Kind::kEnd, {});
+  Publish();
+}
+
+void EventChannel::Publish() {
+  if (published_ == head_) return;
+  published_ = head_;
+  written_.store(head_, std::memory_order_release);
+  written_.notify_one();
+}
+
+EventChannel::Event EventChannel::Next() {
+  tail_ += last_size_;
+  last_size_ = 0;
+  if (tail_ - released_ >= batch_) Release();
+  while (true) {
+    while (tail_ == written_seen_) {
+      written_seen_ = written_.load(std::memory_order_acquire);
+      if (tail_ != written_seen_) break;
+      Release();  // the putter may be waiting for room
+      written_.wait(tail_, std::memory_order_acquire);
+    }
+    const std::size_t offset = static_cast<std::size_t>(tail_ % capacity_);
+    const char* at = ring_.get() + offset;
+    if (static_cast<std::uint8_t>(at[0]) == kWrap) {
+      tail_ += capacity_ - offset;
+      continue;
+    }
+    std::uint32_t size;
+    std::memcpy(&size, at + 1, sizeof size);
+    last_size_ = kHeader + size;
+    return {static_cast<Kind>(at[0]), std::string_view(at + kHeader, size)};
+  }
+}
+
+void EventChannel::Release() {
+  if (released_ == tail_) return;
+  released_ = tail_;
+  read_.store(tail_, std::memory_order_release);
+  read_.notify_one();
+}
+
+void EventChannel::Stop() {
+  stopped_.store(true, std::memory_order_release);
+  // Wakes a putter that waits for room; it finds the channel stopped.
+  read_.store(std::numeric_limits<std::uint64_t>::max(), std::memory_order_release);
+  read_.notify_all();
+}
+
+}  // namespace brevor

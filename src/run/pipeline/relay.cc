@@ -1,0 +1,47 @@
+#include "run/pipeline/relay.h"
+
+#include "text/field/text_ops.h"
+#include "text/file/error_state.h"
+#include "text/file/text_file.h"
+
+namespace brevor {
+
+bool RelayEntryWriter::Write(std::string_view line, ErrorState& error) {
+  error.Reset();
+  if (channel_.Put(EventChannel::Kind::kLine, line)) return true;
+  error.Fail(kAccessDenied);  // what the writing thread met, for the record; it has said so
+  return false;
+}
+
+bool WriteEvents(EventChannel& channel, Console& console, TextFile& output) {
+  ErrorState error;
+  while (true) {
+    const EventChannel::Event event = channel.Next();
+    switch (event.kind) {
+      case EventChannel::Kind::kConsole:
+        TypeText(console, event.bytes);
+        break;
+      case EventChannel::Kind::kReportFailure:
+        console.ReportFailure(event.bytes);
+        break;
+      case EventChannel::Kind::kRemark:
+        console.Remark(event.bytes);
+        break;
+      case EventChannel::Kind::kLine:
+        AddLineText(output, error, event.bytes);
+        if (error.failed()) {
+          // As the run ends on a failed AddLine: the error text over the meter line.
+          channel.Stop();
+          const std::string line = Join(error.LastErrorText.view(), "\r\n");
+          TypeText(console, line);
+          console.ReportFailure(line);
+          return false;
+        }
+        break;
+      case EventChannel::Kind::kEnd:
+        return true;
+    }
+  }
+}
+
+}  // namespace brevor

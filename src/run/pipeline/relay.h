@@ -1,0 +1,49 @@
+// What the computing thread of a run types and writes, handed to the writing thread instead:
+// a console and an entry writer that put everything into the event channel, in order.
+#ifndef BREVOR_RUN_PIPELINE_RELAY_H_
+#define BREVOR_RUN_PIPELINE_RELAY_H_
+
+#include <string_view>
+
+#include "listing/entry_assembly.h"
+#include "run/pipeline/event_channel.h"
+#include "text/console/console.h"
+
+namespace brevor {
+
+class RelayConsole final : public Console {
+ public:
+  /// `shade_in_utf8`: what the console the writing thread types to says.
+  RelayConsole(EventChannel& channel, bool shade_in_utf8)
+      : channel_(channel), shade_in_utf8_(shade_in_utf8) {}
+  void Write(std::string_view bytes) override { channel_.Put(EventChannel::Kind::kConsole, bytes); }
+  bool ShadeInUtf8() const override { return shade_in_utf8_; }
+  void ReportFailure(std::string_view line) override {
+    channel_.Put(EventChannel::Kind::kReportFailure, line);
+  }
+  void Remark(std::string_view line) override { channel_.Put(EventChannel::Kind::kRemark, line); }
+
+ private:
+  EventChannel& channel_;
+  const bool shade_in_utf8_;
+};
+
+class RelayEntryWriter final : public EntryWriter {
+ public:
+  explicit RelayEntryWriter(EventChannel& channel) : channel_(channel) {}
+  /// Fails once the writing thread has stopped (a write failed there): the computing thread
+  /// then ends too, its remaining work being of no use.
+  bool Write(std::string_view line, ErrorState& error) override;
+
+ private:
+  EventChannel& channel_;
+};
+
+/// The writing thread's part of a run: takes the events in order and types or writes each,
+/// until the end or the first write that fails, after which it types that failure's line and
+/// stops the channel. False when a write failed.
+bool WriteEvents(EventChannel& channel, Console& console, TextFile& output);
+
+}  // namespace brevor
+
+#endif  // BREVOR_RUN_PIPELINE_RELAY_H_
