@@ -8,7 +8,7 @@
 namespace brevor {
 
 void MemoryFileSystem::SetFile(std::string_view name, std::string_view bytes) {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const Lock lock(mutex_);
   Node* node = Find(name);
   if (node == nullptr) {
     auto made = std::make_shared<Node>();
@@ -19,47 +19,47 @@ void MemoryFileSystem::SetFile(std::string_view name, std::string_view bytes) {
 }
 
 void MemoryFileSystem::Append(std::string_view name, std::string_view bytes) {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const Lock lock(mutex_);
   if (Node* node = Find(name)) node->bytes.append(bytes);
 }
 
 void MemoryFileSystem::Link(std::string_view alias, std::string_view name) {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const Lock lock(mutex_);
   const auto found = names_.find(name);
   if (found != names_.end()) names_[std::string(alias)] = found->second;
 }
 
 void MemoryFileSystem::MakeDirectory(std::string_view name) {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const Lock lock(mutex_);
   auto node = std::make_shared<Node>();
   node->directory = true;
   names_[std::string(name)] = std::move(node);
 }
 
 void MemoryFileSystem::SetReadOnly(std::string_view name) {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const Lock lock(mutex_);
   if (Node* node = Find(name)) node->read_only = true;
 }
 
 bool MemoryFileSystem::Exists(std::string_view name) const {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const Lock lock(mutex_);
   return Find(name) != nullptr;
 }
 
 std::string MemoryFileSystem::Contents(std::string_view name) const {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const Lock lock(mutex_);
   const Node* node = Find(name);
   return node != nullptr ? node->bytes : std::string();
 }
 
 std::size_t MemoryFileSystem::open_handles() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const Lock lock(mutex_);
   return static_cast<std::size_t>(std::count_if(handles_.begin(), handles_.end(),
                                                 [](const Opened& h) { return h.node != nullptr; }));
 }
 
 void MemoryFileSystem::Fail(Call call, std::uint16_t code, std::size_t skip) {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const Lock lock(mutex_);
   faults_[static_cast<int>(call)] = {true, code, skip, 0};
 }
 
@@ -94,7 +94,7 @@ bool MemoryFileSystem::Held(const Node* node) const {
 
 std::uint16_t MemoryFileSystem::OpenExisting(std::string_view name, FileUse use,
                                              OpenedFile& opened) {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const Lock lock(mutex_);
   opened = {};
   if (const std::uint16_t code = Injected(Call::kOpen)) return code;
   const auto found = names_.find(name);
@@ -111,7 +111,7 @@ std::uint16_t MemoryFileSystem::OpenExisting(std::string_view name, FileUse use,
 }
 
 std::uint16_t MemoryFileSystem::CreateOrTruncate(std::string_view name) {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const Lock lock(mutex_);
   if (Injected(Call::kCreate) != 0) return kAccessDenied;
   Node* node = Find(name);
   if (node == nullptr) {
@@ -126,7 +126,7 @@ std::uint16_t MemoryFileSystem::CreateOrTruncate(std::string_view name) {
 
 std::uint16_t MemoryFileSystem::ReadAt(FileHandle handle, std::int64_t offset, char* data,
                                        std::size_t size, std::size_t& done) {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const Lock lock(mutex_);
   done = 0;
   const Opened* opened = Find(handle);
   if (opened == nullptr || offset < 0) return kAccessDenied;
@@ -141,7 +141,7 @@ std::uint16_t MemoryFileSystem::ReadAt(FileHandle handle, std::int64_t offset, c
 
 std::uint16_t MemoryFileSystem::WriteAt(FileHandle handle, std::int64_t offset, const char* data,
                                         std::size_t size) {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const Lock lock(mutex_);
   const Opened* opened = Find(handle);
   if (opened == nullptr || !opened->writable || offset < 0) return kAccessDenied;
   if (const std::uint16_t code = Injected(Call::kWrite)) return code;
@@ -153,7 +153,7 @@ std::uint16_t MemoryFileSystem::WriteAt(FileHandle handle, std::int64_t offset, 
 }
 
 std::uint16_t MemoryFileSystem::SizeOf(FileHandle handle, std::int64_t& size) {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const Lock lock(mutex_);
   size = 0;
   const Opened* opened = Find(handle);
   if (opened == nullptr) return kAccessDenied;
@@ -163,7 +163,7 @@ std::uint16_t MemoryFileSystem::SizeOf(FileHandle handle, std::int64_t& size) {
 }
 
 std::uint16_t MemoryFileSystem::Close(FileHandle handle) {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const Lock lock(mutex_);
   if (Find(handle) == nullptr) return kAccessDenied;
   handles_[static_cast<std::size_t>(handle)] = {};
   return Injected(Call::kClose);

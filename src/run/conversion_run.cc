@@ -174,6 +174,7 @@ int Convert(RunState& run, const CommandLine& command_line, CondensePool* pool) 
 #if BREVOR_THREADS
   const bool converted = pool != nullptr ? ConvertLinesAhead(run, *pool) : ConvertLines(run);
 #else
+  (void)pool;
   const bool converted = ConvertLines(run);
 #endif
   if (!converted) return EndWithError(run);
