@@ -32,8 +32,9 @@ class EntryWriter {
 class SliceCondenser {
  public:
   virtual ~SliceCondenser() = default;
-  /// What CondenseSlice(line, line, console) does: the line's condensed slice left in it (at
-  /// least its first 46 characters), its warnings typed, its clipped length returned.
+  /// What CondenseSlice(line, line, console) does: the line's condensed slice left in it (its
+  /// first 46 characters, which are all that is kept of it), its warnings typed, its clipped
+  /// length returned.
   virtual std::size_t Condense(DescriptionField& line, Console& console) = 0;
 };
 

@@ -14,8 +14,6 @@ namespace {
 
 constexpr std::size_t kNameColumns = 12;  // a period here makes an entry line
 constexpr std::size_t kKeptColumns = 33;
-constexpr long kSliceStart = 34;
-constexpr std::size_t kSliceLength = 50;
 constexpr std::size_t kPiece = DescElement::kCapacity;
 
 // An entry is written only when it is pending and at least one piece was queued for it.
@@ -100,7 +98,11 @@ bool ConvertLine(EntryAssembly& entries, DescriptionField& Line, Console& consol
 }
 
 std::size_t CondenseSlice(const DescriptionField& Line, DescriptionField& slice, Console& console) {
-  AssignPadded(slice, Sub(Line, kSliceStart, kSliceLength));
+  return CondensePiece(Sub(Line, kSliceStart, kSliceLength), slice, console);
+}
+
+std::size_t CondensePiece(std::string_view slice_text, DescriptionField& slice, Console& console) {
+  AssignPadded(slice, slice_text);
   if (IsBlank(slice)) return 0;
   return CondenseDescription(slice, console, kSliceLength);
 }

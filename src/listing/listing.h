@@ -20,6 +20,11 @@ bool ConvertLine(EntryAssembly& entries, DescriptionField& Line, Console& consol
 /// line itself): the piece the line gives its entry. Returns its clipped length, 0 when
 /// nothing is left. ConvertLine does this in its turn unless the assembly's condenser did it.
 std::size_t CondenseSlice(const DescriptionField& Line, DescriptionField& slice, Console& console);
+/// The same for the slice's 50 characters given on their own.
+std::size_t CondensePiece(std::string_view slice_text, DescriptionField& slice, Console& console);
+/// Where a line's description slice stands in it.
+inline constexpr long kSliceStart = 34;
+inline constexpr std::size_t kSliceLength = 50;
 
 /// Writes the pending entry at the end of the input. False when the write failed.
 bool FinishListing(EntryAssembly& entries);

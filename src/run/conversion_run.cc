@@ -1,6 +1,7 @@
 #include "run/conversion_run.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -76,56 +77,92 @@ bool ConvertLines(RunState& run) {
 }
 
 #if BREVOR_THREADS
-// Reads lines into the batch until it is full or the input ends; false when it ended.
-bool FillBatch(RunState& run, LineBatch& batch) {
+// Reads lines into the batch until it is full or the input ends; false when it ended. `error`
+// is the reading's own: the reading goes on beside the rest of the run.
+bool FillBatch(RunState& run, ErrorState& error, LineBatch& batch) {
   batch.count = 0;
   batch.failure = 0;
   while (batch.count < LineBatch::kLines) {
-    NextLine(run.input, run.error);
-    if (run.error.LastErrorCode == kRecordNotAvailable) return false;
-    if (run.error.failed()) {
-      batch.failure = run.error.LastErrorCode;
+    NextLine(run.input, error);
+    if (error.LastErrorCode == kRecordNotAvailable) return false;
+    if (error.failed()) {
+      batch.failure = error.LastErrorCode;
       return false;
     }
-    batch.bytes[batch.count] = FileBytes(run.input, run.error);
-    batch.records[batch.count] = run.Line;
-    ++batch.count;
+    PreparedLine& line = batch.lines[batch.count++];
+    line.bytes = FileBytes(run.input, error);
+    line.blank = IsBlank(run.Line);
+    line.warned = false;
+    line.length = 0;
+    std::memcpy(line.head.data(), run.Line.data(), line.head.size());
+    std::memcpy(line.slice.data(), run.Line.data() + kSliceStart - 1, line.slice.size());
   }
   return true;
 }
 
-// The same as ConvertLines, with the lines read a few batches ahead and their slices condensed
-// by the pool meanwhile; each line then meets the meter and the converter in its turn.
+// The same as ConvertLines, with the lines read a few batches ahead on a thread of their own
+// and their slices condensed by the pool meanwhile; each line then meets the meter and the
+// converter in its turn, here.
 bool ConvertLinesAhead(RunState& run, CondensePool& pool) {
   Precondensed precondensed;
   run.entries.condenser = &precondensed;
-  std::uint64_t filled = 0;
-  bool more = true;
-  for (; more && filled < CondensePool::kSlots; ++filled) {
-    more = FillBatch(run, pool.batch(filled));
-    pool.Submit(filled);
+  // Batches the assembly is done with: their slots may be read into again.
+  std::atomic<std::uint64_t> taken{0};
+  std::atomic<bool> stop{false};
+  std::thread reading([&] {
+    ErrorState error;
+    for (std::uint64_t seq = 0;; ++seq) {
+      for (std::uint64_t seen = taken.load(std::memory_order_acquire);
+           seq >= seen + CondensePool::kSlots; seen = taken.load(std::memory_order_acquire)) {
+        taken.wait(seen, std::memory_order_acquire);
+      }
+      if (stop.load(std::memory_order_acquire)) return;
+      LineBatch& batch = pool.batch(seq);
+      batch.last = !FillBatch(run, error, batch);
+      pool.Submit(seq);
+      if (batch.last) return;
+    }
+  });
+  const auto done_with = [&](std::uint64_t count, bool stopping) {
+    if (stopping) stop.store(true, std::memory_order_release);
+    taken.store(stopping ? count + CondensePool::kSlots : count, std::memory_order_release);
+    taken.notify_one();
+  };
+  bool converted = true;
+  // The line each turn gives the converter: its first 33 columns, then blanks. The columns
+  // after them are not read but for the slice, whose piece the pool has made already.
+  DescriptionField line;
+  try {
+    for (std::uint64_t turn = 0;; ++turn) {
+      pool.Wait(turn);
+      const LineBatch& batch = pool.batch(turn);
+      for (std::size_t i = 0; i < batch.count && converted; ++i) {
+        const PreparedLine& prepared = batch.lines[i];
+        run.BytesDone += prepared.bytes;
+        ShowProgress(run.meter, run.BytesDone, run.BytesTotal, run.console);
+        if (prepared.blank) continue;
+        std::memcpy(line.data(), prepared.head.data(), prepared.head.size());
+        std::memset(line.data() + prepared.head.size(), ' ', DescElement::kCapacity);
+        precondensed.Use(batch, i);
+        converted = ConvertLine(run.entries, line, run.console);
+      }
+      if (converted && batch.failure != 0) {
+        run.error.Fail(batch.failure);
+        converted = false;
+      }
+      if (!converted || batch.last) {
+        done_with(turn + 1, /*stopping=*/true);
+        break;
+      }
+      done_with(turn + 1, /*stopping=*/false);
+    }
+  } catch (...) {
+    done_with(0, /*stopping=*/true);
+    reading.join();
+    throw;
   }
-  for (std::uint64_t turn = 0; turn < filled; ++turn) {
-    pool.Wait(turn);
-    const LineBatch& batch = pool.batch(turn);
-    for (std::size_t i = 0; i < batch.count; ++i) {
-      run.BytesDone += batch.bytes[i];
-      ShowProgress(run.meter, run.BytesDone, run.BytesTotal, run.console);
-      if (IsBlank(batch.records[i])) continue;
-      run.Line = batch.records[i];
-      precondensed.Use(batch, i);
-      if (!ConvertLine(run.entries, run.Line, run.console)) return false;
-    }
-    if (batch.failure != 0) {
-      run.error.Fail(batch.failure);
-      return false;
-    }
-    if (more) {  // into the slot just taken
-      more = FillBatch(run, pool.batch(filled));
-      pool.Submit(filled++);
-    }
-  }
-  return true;
+  reading.join();
+  return converted;
 }
 #endif
 
@@ -204,9 +241,10 @@ int ConvertOnThisThread(const CommandLine& command_line, Console& console, FileS
 }
 
 #if BREVOR_THREADS
-// Beside the thread that writes and the one that reads and assembles.
+// Beside the threads that write, assemble and read. With two processors the reading and the
+// condensing stay with the assembly: more threads than processors only take turns.
 std::size_t CondenseWorkers(std::size_t processors) {
-  return processors <= 2 ? 0 : std::min<std::size_t>(processors - 2, 4);
+  return processors <= 2 ? 0 : std::clamp<std::size_t>(processors - 3, 1, 4);
 }
 
 // This thread writes; a second one does all the rest of the run, exactly as Convert does,

@@ -1,5 +1,6 @@
 #include "run/pipeline/condense_pool.h"
 
+#include <cstring>
 #include <new>
 
 #include "listing/listing.h"
@@ -76,11 +77,19 @@ void CondensePool::Work(std::size_t worker) {
     const std::size_t to = b.count * (worker + 1) / workers;
     try {
       DescriptionField slice;
+      std::string warnings;
+      console.Into(warnings);
       for (std::size_t i = from; i < to; ++i) {
-        b.warnings[i].clear();
-        console.Into(b.warnings[i]);
-        b.lengths[i] = CondenseSlice(b.records[i], slice, console);
-        AssignPadded(b.pieces[i], slice.view());
+        PreparedLine& line = b.lines[i];
+        if (line.blank) continue;
+        line.length = static_cast<std::uint16_t>(
+            CondensePiece(std::string_view(line.slice.data(), line.slice.size()), slice, console));
+        std::memcpy(line.slice.data(), slice.data(), DescElement::kCapacity);
+        line.warned = !warnings.empty();
+        if (line.warned) {
+          b.warnings[i] = warnings;
+          warnings.clear();
+        }
       }
     } catch (const std::bad_alloc&) {
       b.out_of_memory.store(true);
@@ -91,9 +100,11 @@ void CondensePool::Work(std::size_t worker) {
 }
 
 std::size_t Precondensed::Condense(DescriptionField& line, Console& console) {
-  TypeText(console, batch_->warnings[index_]);
-  AssignPadded(line, batch_->pieces[index_].view());
-  return batch_->lengths[index_];
+  const PreparedLine& prepared = batch_->lines[index_];
+  if (prepared.warned) TypeText(console, batch_->warnings[index_]);
+  // Only the piece's characters are read afterwards; the rest of the line is left alone.
+  std::memcpy(line.data(), prepared.slice.data(), DescElement::kCapacity);
+  return prepared.length;
 }
 
 }  // namespace brevor

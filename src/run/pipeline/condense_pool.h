@@ -20,26 +20,38 @@
 
 namespace brevor {
 
+/// One line as the assembly needs it: what its read consumed, the columns an entry line keeps,
+/// and the piece condensing made of its slice. Two cache lines, so that handing it from thread
+/// to thread moves little.
+struct alignas(64) PreparedLine {
+  std::int64_t bytes;         // what the read consumed
+  std::uint16_t length;       // the piece's clipped length: 0 when nothing is left of it
+  bool blank;                 // the line holds only blanks
+  bool warned;                // condensing typed something, kept in the batch's warnings
+  std::array<char, 33> head;  // columns 1 to 33
+  // Columns 34 to 83 as read; the workers put the piece, its first 46 characters, in their place.
+  std::array<char, 50> slice;
+};
+static_assert(sizeof(PreparedLine) == 128);
+
 /// Lines as NextLine read them, and what condensing made of their slices.
 struct LineBatch {
   static constexpr std::size_t kLines = 1024;
 
-  // Filled by the run before the batch is handed over.
+  // Filled by the reading before the batch is handed over.
   std::size_t count = 0;
   std::uint16_t failure = 0;  // the code of a read that failed after the lines, other than the end
-  std::array<DescriptionField, kLines> records;
-  std::array<std::int64_t, kLines> bytes;  // what each read consumed
+  bool last = false;          // no batch follows
+  std::array<PreparedLine, kLines> lines;
 
-  // Filled by the workers, for every line.
-  std::array<DescElement, kLines> pieces;    // the condensed slice's first 46 characters
-  std::array<std::size_t, kLines> lengths;   // its clipped length: 0 when nothing is left
-  std::array<std::string, kLines> warnings;  // what condensing it typed, seldom anything
+  // Filled by the workers: what condensing a line's slice typed, where it typed anything.
+  std::array<std::string, kLines> warnings;
   std::atomic<bool> out_of_memory{false};
 };
 
 class CondensePool {
  public:
-  static constexpr std::size_t kSlots = 3;  // one being read, the others being condensed
+  static constexpr std::size_t kSlots = 4;  // being read, being condensed, being assembled
 
   /// Starts `workers` threads (at least one).
   explicit CondensePool(std::size_t workers);
