@@ -16,6 +16,7 @@
 # listing is kept in build-bench/listings/ for the next time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. benchmarks/pairs.sh
 
 lines=1000000 seed=1 runs=7 sink=null cpus="" program=""
 while [ $# -gt 0 ]; do
@@ -61,18 +62,6 @@ time_one() {
 echo "listing: $listing ($(stat -c %s "$listing") bytes); sink: $sink; cpus: ${cpus:-all $(nproc)}"
 time_one "$program" >/dev/null  # both warm the page cache first
 time_one "$floor" >/dev/null
-pairs=()
-for i in $(seq "$runs"); do
-  b=$(time_one "$program")
-  f=$(time_one "$floor")
-  pairs+=("$b $f")
-  awk -v i="$i" -v b="$b" -v f="$f" \
-    'BEGIN { printf "pair %d: brevor %.3f s, floor %.3f s, ratio %.3f\n", i, b / 1e6, f / 1e6, b / f }'
-done
-printf '%s\n' "${pairs[@]}" | awk '
-  { ratio[NR] = $1 / $2; b[NR] = $1; f[NR] = $2 }
-  function median(a, n,   i, j, t) {
-    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
-    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-  }
-  END { printf "ratio_median=%.3f floor_s=%.3f brevor_s=%.3f\n", median(ratio, NR), median(f, NR) / 1e6, median(b, NR) / 1e6 }'
+time_brevor() { time_one "$program"; }
+time_floor() { time_one "$floor"; }
+run_pairs "$runs" brevor floor time_brevor time_floor

@@ -10,6 +10,7 @@
 # names one; the listing is kept in build-bench/listings/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. benchmarks/pairs.sh
 
 lines=300000 runs=5 program=""
 while [ $# -gt 0 ]; do
@@ -52,18 +53,4 @@ to_file() {
 
 echo "listing: $listing ($(stat -c %s "$listing") bytes)"
 to_file >/dev/null
-pairs=()
-for i in $(seq "$runs"); do
-  t=$(on_terminal)
-  f=$(to_file)
-  pairs+=("$t $f")
-  awk -v i="$i" -v t="$t" -v f="$f" \
-    'BEGIN { printf "pair %d: terminal %.3f s, file %.3f s, ratio %.3f\n", i, t / 1e6, f / 1e6, t / f }'
-done
-printf '%s\n' "${pairs[@]}" | awk '
-  { ratio[NR] = $1 / $2; t[NR] = $1; f[NR] = $2 }
-  function median(a, n,   i, j, x) {
-    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { x = a[i]; a[i] = a[j]; a[j] = x }
-    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-  }
-  END { printf "ratio_median=%.3f file_s=%.3f terminal_s=%.3f\n", median(ratio, NR), median(f, NR) / 1e6, median(t, NR) / 1e6 }'
+run_pairs "$runs" terminal file on_terminal to_file

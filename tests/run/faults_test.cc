@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/listings.h"
 #include "support/namespaces.h"
 #include "support/process.h"
 #include "text/field/text_ops.h"
@@ -57,18 +58,6 @@ std::string EntryStart(const std::string& name, int size) {
   const std::string digits = std::to_string(size);
   start += std::string(9 - digits.size(), ' ') + digits + "  01-02-95  ";
   return start;
-}
-
-// `entries` file entries of one entry line and one continuation line each.
-std::string Listing(int entries) {
-  std::string listing = "A LISTING HEADER\r\n";
-  for (int i = 0; i < entries; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "F%07d.ZIP", i);
-    listing += EntryStart(name, 1000 + i) + "Sorts files by name, date and size. Version 2.1\r\n";
-    listing += std::string(31, ' ') + "| and it is supported under Windows 95.\r\n";
-  }
-  return listing;
 }
 
 struct Outcome {
@@ -158,7 +147,7 @@ bool FillAllButOnePage(const std::string& dir, std::size_t& room) {
 }
 
 TEST(RunFault, OutputOnASmallFullFileSystemKeepsTheLinesWrittenBefore) {
-  const std::string listing = Listing(300);
+  const std::string listing = testing::SampleListing(300);
   const Outcome full = ConvertUndisturbed(listing);
   ASSERT_EQ(full.status, 0);
 
@@ -192,7 +181,7 @@ TEST(RunFault, OutputOnASmallFullFileSystemKeepsTheLinesWrittenBefore) {
 // ulimit -f: a write beyond the limit fails like one on a full disk; it must not end the
 // process with a signal.
 TEST(RunFault, OutputBeyondTheFileSizeLimitKeepsTheLinesWrittenBefore) {
-  const std::string listing = Listing(300);
+  const std::string listing = testing::SampleListing(300);
   const Outcome full = ConvertUndisturbed(listing);
   ASSERT_EQ(full.status, 0);
 
@@ -217,7 +206,7 @@ TEST(RunFault, OutputBeyondTheFileSizeLimitKeepsTheLinesWrittenBefore) {
 // brevor in out | head -c 10, and brevor in out >&-: the console's failures are no failure of
 // the run, which converts to its end. The meter text is far more than a pipe holds.
 TEST(RunFault, ConsoleReaderGoneOrConsoleClosedTheRunStillConvertsEverything) {
-  const std::string listing = Listing(4000);
+  const std::string listing = testing::SampleListing(4000);
   const Outcome full = ConvertUndisturbed(listing);
   ASSERT_EQ(full.status, 0);
   ASSERT_GT(full.console.size(), 3u * 65536u);
@@ -267,7 +256,7 @@ struct RefusedOpen {
 };
 
 TEST(RunFault, RefusedOpensLeaveTheListingAsItWas) {
-  const std::string listing = Listing(3);
+  const std::string listing = testing::SampleListing(3);
   const std::string old = "AN OLDER LISTING.ZIP\r\n";
   const RefusedOpen cases[] = {
       {.name = "output read-only",
@@ -340,7 +329,7 @@ TEST(RunFault, RefusedOpensLeaveTheListingAsItWas) {
 // A listing that may only be read, on a read-only medium or as a file of another user's,
 // converts as the same listing anywhere else does, and stays as it was.
 TEST(RunFault, AListingThatMayOnlyBeReadConvertsAsAnyOther) {
-  const std::string listing = Listing(30);
+  const std::string listing = testing::SampleListing(30);
   TempDir plain;
   ASSERT_EQ(::mkdir(plain.File("ro").c_str(), 0755), 0);
   WriteFileBytes(plain.File("ro/input.dir"), listing);
@@ -488,7 +477,7 @@ TEST(RunFault, AListingOfEveryByteValue) {
 // Another program appends to the listing while the run reads it: the size taken at opening
 // bounds the reads, so the run converts the listing as it was and the meter ends at 100%.
 TEST(RunFault, AnInputThatGrowsWhileReadIsConvertedAsItWasOpened) {
-  const std::string listing = Listing(3000);
+  const std::string listing = testing::SampleListing(3000);
   const Outcome before = ConvertUndisturbed(listing);
   ASSERT_EQ(before.status, 0);
 
@@ -508,7 +497,7 @@ TEST(RunFault, AnInputThatGrowsWhileReadIsConvertedAsItWasOpened) {
   {
     const int append = ::open(dir.File("input.dir").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     ASSERT_GE(append, 0);
-    const std::string more = Listing(500);
+    const std::string more = testing::SampleListing(500);
     EXPECT_EQ(::write(append, more.data(), more.size()), static_cast<ssize_t>(more.size()));
     ::close(append);
   }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/listings.h"
 #include "support/namespaces.h"
 #include "support/process.h"
 
@@ -27,22 +28,10 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-std::string Listing(int entries) {
-  std::string listing = "A LISTING HEADER\r\n";
-  for (int i = 0; i < entries; ++i) {
-    char line[128];
-    std::snprintf(line, sizeof line, "F%07d.ZIP %8d  01-02-95  Sorts files by name and date\r\n", i,
-                  1000 + i);
-    listing += line;
-    listing += std::string(31, ' ') + "| and it is supported under Windows 95.\r\n";
-  }
-  return listing;
-}
-
 // Standard output closed where no /dev/null can be opened (an empty /dev): the run's files
 // must not take the console's number, or the meter goes into them.
 TEST(ProcessLimits, NoStandardStreamsAndNoDevNullLeaveTheFilesWhole) {
-  const std::string listing = Listing(3000);
+  const std::string listing = testing::SampleListing(3000);
   TempDir plain;
   WriteFileBytes(plain.File("input.dir"), listing);
   const testing::ProcessResult expected =
@@ -72,7 +61,7 @@ TEST(ProcessLimits, NoStandardStreamsAndNoDevNullLeaveTheFilesWhole) {
 // refuses it, status 127, nothing typed); none ends by a signal, and an existing output is
 // emptied only by a run that got as far as converting.
 TEST(ProcessLimits, TooLittleMemoryEndsWithALineNeverWithASignal) {
-  const std::string listing = Listing(400);
+  const std::string listing = testing::SampleListing(400);
   const std::string old = "AN OLDER LISTING.ZIP\r\n";
   struct Run {
     int status;
@@ -131,7 +120,7 @@ TEST(ProcessLimits, TooLittleMemoryEndsWithALineNeverWithASignal) {
 // Standard output a non-blocking pipe whose reader starts late: every byte still arrives, the
 // error line at the end included, exactly as on a blocking pipe.
 TEST(ProcessLimits, ANonBlockingStandardOutputGetsEveryByte) {
-  const std::string listing = Listing(20000);
+  const std::string listing = testing::SampleListing(20000);
   const auto run = [&](bool non_blocking) {
     TempDir dir;
     WriteFileBytes(dir.File("input.dir"), listing);

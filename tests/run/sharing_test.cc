@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/listings.h"
 #include "support/process.h"
 
 namespace brevor {
@@ -20,17 +21,6 @@ using testing::Launch;
 using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
-
-std::string Listing(int entries, const char* prefix) {
-  std::string listing;
-  for (int i = 0; i < entries; ++i) {
-    char line[128];
-    std::snprintf(line, sizeof line, "%s%05d.ZIP %8d  01-02-95  Sorts files by name and date\r\n",
-                  prefix, i, 1000 + i);
-    listing += line;
-  }
-  return listing;
-}
 
 std::string Refused(const std::string& input, const std::string& output,
                     const std::string& refused) {
@@ -59,7 +49,7 @@ class HeldLock {
 };
 
 TEST(SharingRun, AFileAnotherProgramHoldsIsRefusedAndLeftAsItWas) {
-  const std::string listing = Listing(20, "F");
+  const std::string listing = testing::SampleListing(20, 'F');
   const std::string old = "AN OLDER LISTING.ZIP\r\n";
   struct Case {
     const char* what;
@@ -97,8 +87,8 @@ TEST(SharingRun, AFileAnotherProgramHoldsIsRefusedAndLeftAsItWas) {
 // starts on the same files: the second is refused and touches nothing, the first goes on
 // and leaves its whole listing.
 TEST(SharingRun, TwoRunsOnOneFileEndWithOneRefusedAndTheOtherWhole) {
-  const std::string first = Listing(20000, "A");
-  const std::string second = Listing(50, "B");
+  const std::string first = testing::SampleListing(20000, 'A');
+  const std::string second = testing::SampleListing(50, 'B');
   TempDir alone;
   WriteFileBytes(alone.File("first.dir"), first);
   const testing::ProcessResult undisturbed =
