@@ -1,6 +1,7 @@
 // The whole conversion on arbitrary listing bytes and line lengths: the run writes exactly what
 // the conversion rules give, every output line ends with CR LF and is at most LineLength long,
-// the input is left as it was, and the run ends on the closing percentage line.
+// the input is left as it was, and the run ends on the closing percentage line; a run that
+// reads and computes on threads beside its writes does exactly the same.
 //
 // Input: three bytes choose the line-length parameter, the rest is the listing. Byte 0 picks
 // its form (absent, a whole number from 0 to 4,199, one from 60 to 4,000, or a fraction),
@@ -92,6 +93,19 @@ void Convert(const std::uint8_t* header, std::string_view listing) {
   Require(files.Contents("in.dir") == listing, "the input is left as it was");
   Require(files.open_handles() == 0, "every file is closed");
   if (status == 0) Require(EndsWithClosingLine(console.bytes()), "the closing line comes last");
+
+  // The same run with its reading and computing beside its writes gives the same bytes. Its
+  // threads cost most of an input's time: one input in four, chosen by its length.
+  if (listing.size() % 4 != 0) return;
+  MemoryFileSystem threaded_files;
+  threaded_files.SetFile("in.dir", listing);
+  threaded_files.SetFile("out.bbs", "stale lines of an earlier run\r\n");
+  CapturedConsole threaded_console;
+  const int threaded_status =
+      RunConversion(CommandLine(tail), threaded_console, threaded_files, Writing::kOwnThread);
+  Require(threaded_status == status, "a run on threads ends with the same status");
+  Require(threaded_console.bytes() == console.bytes(), "a run on threads types the same bytes");
+  Require(threaded_files.Contents("out.bbs") == written, "a run on threads writes the same lines");
 }
 
 }  // namespace
