@@ -18,8 +18,8 @@ bool NearlyEqual(Real p, Real q);
 Real TextToNumber(std::string_view t);
 
 /// x toward zero, except that a value short of the next integer only by rounding noise gives
-/// that integer. The result is 32 bits wide (the "long" of the platform the design comes
-/// from), not a C++ long: values beyond the 32-bit range saturate.
+/// that integer. The result is 32 bits wide (the "long" of the DOS-family platform the
+/// program comes from), not a C++ long: values beyond the 32-bit range saturate.
 std::int32_t ToLong(Real x);
 
 /// x truncated toward zero.
