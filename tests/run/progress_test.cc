@@ -49,15 +49,15 @@ TEST(Progress, MeterLines) {
   }
 }
 
-// On a UTF-8 console every bar length, empty and full included, differs from the designed line
+// On a UTF-8 console every bar length, empty and full included, differs from the line a file gets
 // only in its shades; the closing line, which has no bar, is the same.
 TEST(Progress, Utf8ShadeChangesOnlyTheBar) {
   for (std::int64_t done = 0; done <= 50; ++done) {
     SCOPED_TRACE(done);
-    const std::string designed = Meter(done, 50, false, false);
-    ASSERT_EQ(designed, MeterLine(done, 50));
-    ASSERT_EQ(designed.find_first_not_of('\xB1'), static_cast<std::size_t>(done));
-    EXPECT_EQ(Meter(done, 50, false, true), testing::WithUtf8Shade(designed));
+    const std::string in_a_file = Meter(done, 50, false, false);
+    ASSERT_EQ(in_a_file, MeterLine(done, 50));
+    ASSERT_EQ(in_a_file.find_first_not_of('\xB1'), static_cast<std::size_t>(done));
+    EXPECT_EQ(Meter(done, 50, false, true), testing::WithUtf8Shade(in_a_file));
     EXPECT_EQ(Meter(done, 50, true, true), Meter(done, 50, true, false));
   }
   EXPECT_EQ(Meter(1, 3, false, true), testing::WithUtf8Shade(std::string(16, '\xB1')) + " 33%\r");
