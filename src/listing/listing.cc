@@ -173,11 +173,12 @@ bool FlushEntry(EntryAssembly& entries) {
     if (clipped > line_length) {
       std::memset(line + line_length, ' ', extent - line_length);
       extent = line_length;
+      clipped = Len(Clip(Sub(entries.LINE, 1, line_length)));  // the cut may end in a blank
       break;
     }
   }
   if (entries.writer != nullptr) {
-    if (!entries.writer->Write(Clip(Sub(entries.LINE, 1, extent)), entries.error)) return false;
+    if (!entries.writer->Write(Sub(entries.LINE, 1, clipped), entries.error)) return false;
   } else {
     AddLine(entries.output, entries.error, extent);
     if (entries.error.failed()) return false;

@@ -39,10 +39,14 @@ void TypeOpenError(RunState& run, std::string_view name) {
               Join("Error Opening ", name, " ", run.error.LastErrorText.view(), "\r\n"));
 }
 
-// A failed read, write or queue add: the error text over the meter line, then the input is
-// closed.
+// A failed read, write or queue add: the error text over the meter line.
+void TypeErrorText(Console& console, const ErrorState& error) {
+  TypeFailure(console, Join(error.LastErrorText.view(), "\r\n"));
+}
+
+// ... and then the input is closed.
 int EndWithError(RunState& run) {
-  TypeFailure(run.console, Join(run.error.LastErrorText.view(), "\r\n"));
+  TypeErrorText(run.console, run.error);
   CloseFile(run.input, run.error);
   return kExitFailure;
 }
@@ -61,18 +65,25 @@ std::string Summary(const RunState& run) {
               " before the first entry dropped.");
 }
 
-// Every line of the input through the meter and the listing converter, one after the other.
-// False, with the error state set, when a read, a write or a queue add failed.
+// One line read (`bytes` consumed): through the meter and, unless it is blank, through the
+// listing converter. False, with the error state set, when a write or a queue add failed.
+bool TakeLine(RunState& run, std::int64_t bytes, bool blank, DescriptionField& line) {
+  run.BytesDone += bytes;
+  ShowProgress(run.meter, run.BytesDone, run.BytesTotal, run.console);
+  return blank || ConvertLine(run.entries, line, run.console);
+}
+
+// Every line of the input through TakeLine, one after the other. False, with the error state
+// set, when a read, a write or a queue add failed.
 bool ConvertLines(RunState& run) {
   while (true) {
     NextLine(run.input, run.error);
     if (run.error.LastErrorCode == kRecordNotAvailable) return true;  // the end of the input
     // A read that failed is no end: the listing would be reported whole while it is not.
     if (run.error.failed()) return false;
-    run.BytesDone += FileBytes(run.input, run.error);
-    ShowProgress(run.meter, run.BytesDone, run.BytesTotal, run.console);
-    if (IsBlank(run.Line)) continue;
-    if (!ConvertLine(run.entries, run.Line, run.console)) return false;
+    if (!TakeLine(run, FileBytes(run.input, run.error), IsBlank(run.Line), run.Line)) {
+      return false;
+    }
   }
 }
 
@@ -138,13 +149,12 @@ bool ConvertLinesAhead(RunState& run, CondensePool& pool) {
       const LineBatch& batch = pool.batch(turn);
       for (std::size_t i = 0; i < batch.count && converted; ++i) {
         const PreparedLine& prepared = batch.lines[i];
-        run.BytesDone += prepared.bytes;
-        ShowProgress(run.meter, run.BytesDone, run.BytesTotal, run.console);
-        if (prepared.blank) continue;
-        std::memcpy(line.data(), prepared.head.data(), prepared.head.size());
-        std::memset(line.data() + prepared.head.size(), ' ', DescElement::kCapacity);
-        precondensed.Use(batch, i);
-        converted = ConvertLine(run.entries, line, run.console);
+        if (!prepared.blank) {
+          std::memcpy(line.data(), prepared.head.data(), prepared.head.size());
+          std::memset(line.data() + prepared.head.size(), ' ', DescElement::kCapacity);
+          precondensed.Use(batch, i);
+        }
+        converted = TakeLine(run, prepared.bytes, prepared.blank, line);
       }
       if (converted && batch.failure != 0) {
         run.error.Fail(batch.failure);
@@ -267,7 +277,9 @@ int ConvertWritingOnThisThread(const CommandLine& command_line, Console& console
   });
   bool written = false;
   try {
-    written = WriteEvents(channel, console, state->entries.output);
+    ErrorState failure;
+    written = WriteEvents(channel, console, state->entries.output, failure);
+    if (!written) TypeErrorText(console, failure);
   } catch (const std::bad_alloc&) {
     channel.Stop();
     TypeFailure(console, kOutOfMemoryLine);

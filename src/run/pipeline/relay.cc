@@ -1,6 +1,5 @@
 #include "run/pipeline/relay.h"
 
-#include "text/field/text_ops.h"
 #include "text/file/error_state.h"
 #include "text/file/text_file.h"
 
@@ -13,8 +12,7 @@ bool RelayEntryWriter::Write(std::string_view line, ErrorState& error) {
   return false;
 }
 
-bool WriteEvents(EventChannel& channel, Console& console, TextFile& output) {
-  ErrorState error;
+bool WriteEvents(EventChannel& channel, Console& console, TextFile& output, ErrorState& error) {
   while (true) {
     const EventChannel::Event event = channel.Next();
     switch (event.kind) {
@@ -30,11 +28,7 @@ bool WriteEvents(EventChannel& channel, Console& console, TextFile& output) {
       case EventChannel::Kind::kLine:
         AddLineText(output, error, event.bytes);
         if (error.failed()) {
-          // As the run ends on a failed AddLine: the error text over the meter line.
           channel.Stop();
-          const std::string line = Join(error.LastErrorText.view(), "\r\n");
-          TypeText(console, line);
-          console.ReportFailure(line);
           return false;
         }
         break;

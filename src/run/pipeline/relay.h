@@ -40,9 +40,9 @@ class RelayEntryWriter final : public EntryWriter {
 };
 
 /// The writing thread's part of a run: takes the events in order and types or writes each,
-/// until the end or the first write that fails, after which it types that failure's line and
-/// stops the channel. False when a write failed.
-bool WriteEvents(EventChannel& channel, Console& console, TextFile& output);
+/// until the end or the first write that fails, after which it stops the channel. False, with
+/// `error` set by that write, when one failed.
+bool WriteEvents(EventChannel& channel, Console& console, TextFile& output, ErrorState& error);
 
 }  // namespace brevor
 
