@@ -30,7 +30,6 @@ const RuleAutomaton& RuleAutomaton::Get() {
 }
 
 RuleAutomaton::RuleAutomaton() {
-  constexpr std::size_t kClasses = std::size_t{1} << kClassBits;
   // Every character of a search text gets its own class; the rest share class 0. The blank,
   // the period and the letters come first, so that for ordinary text a step reads the first
   // half of a row: one cache line.
@@ -102,24 +101,22 @@ RuleAutomaton::RuleAutomaton() {
     const RuleMask& rules = ends[node].rules;
     return std::any_of(rules.begin(), rules.end(), [](std::uint64_t w) { return w != 0; });
   };
-  if (go.size() > 0xFFFF) std::abort();  // the table outgrew the state width
+  if (go.size() * kClasses > 0x10000) std::abort();  // the table outgrew the state width
   std::vector<State> number(go.size());
-  State next_number = 0;
+  std::size_t next_number = 0;
   for (const bool last : {false, true}) {
-    if (last) first_complete_ = next_number;
+    if (last) first_complete_ = static_cast<State>(next_number * kClasses);
     for (std::size_t node = 0; node < go.size(); ++node) {
-      if (completes(node) == last) number[node] = next_number++;
+      if (completes(node) == last) number[node] = static_cast<State>(next_number++ * kClasses);
     }
   }
-  next_.resize(go.size());
-  completed_.resize(go.size() - first_complete_);
+  next_.reset(new (std::align_val_t{64}) State[go.size() * kClasses]);
+  completed_.resize(go.size() - first_complete_ / kClasses);
   for (std::size_t node = 0; node < go.size(); ++node) {
     for (std::size_t k = 0; k < kClasses; ++k) {
-      next_[number[node]].next[k] = number[static_cast<std::size_t>(go[node][k])];
+      next_[number[node] + k] = number[static_cast<std::size_t>(go[node][k])];
     }
-    if (completes(node)) {
-      completed_[number[node] - first_complete_] = {ends[node].rules, ends[node].forms};
-    }
+    if (completes(node)) completed_[Entry(number[node])] = {ends[node].rules, ends[node].forms};
   }
   start_ = Step(number[0], ' ');
 }

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "condense/rules/condense_rules.h"
@@ -36,16 +38,15 @@ class RuleAutomaton {
   /// The state after the blank that whole words see before the field.
   State start() const { return start_; }
   State Step(State state, char c) const {
-    return next_[state].next[classes_[static_cast<unsigned char>(c)]];
+    return next_[state + classes_[static_cast<unsigned char>(c)]];
   }
   /// Whether reaching `state` completes the search text of some rule.
   bool Completes(State state) const { return state >= first_complete_; }
   /// The rules whose search texts end where `state` was reached; only for Completes states.
-  const RuleMask& Completed(State state) const { return completed_[state - first_complete_].rules; }
+  const RuleMask& Completed(State state) const { return completed_[Entry(state)].rules; }
   /// Whether search form `form` ends where `state` was reached.
   bool CompletesForm(State state, std::size_t form) const {
-    return Completes(state) &&
-           (completed_[state - first_complete_].forms[form / 64] >> (form % 64) & 1) != 0;
+    return Completes(state) && (completed_[Entry(state)].forms[form / 64] >> (form % 64) & 1) != 0;
   }
 
  private:
@@ -53,10 +54,13 @@ class RuleAutomaton {
   RuleAutomaton();
 
   std::array<std::uint8_t, 256> classes_{};  // byte to character class, 0 for any other
-  struct alignas(64) Row {
-    std::array<State, std::size_t{1} << kClassBits> next;  // per class
+  static constexpr std::size_t kClasses = std::size_t{1} << kClassBits;
+  // A state is the offset of its row in next_, so that a step is one addition and one load.
+  std::size_t Entry(State state) const { return (state - first_complete_) >> kClassBits; }
+  struct AlignedDelete {
+    void operator()(State* p) const { ::operator delete[](p, std::align_val_t{64}); }
   };
-  std::vector<Row> next_;  // per state
+  std::unique_ptr<State[], AlignedDelete> next_;  // per state, a row of kClasses; 64-aligned
   struct Ends {
     RuleMask rules;
     FormMask forms;

@@ -18,7 +18,14 @@ namespace {
 class Candidates final : public SearchIndex {
  public:
   explicit Candidates(std::string_view text) : automaton_(RuleAutomaton::Get()) {
-    Changed(text, TextChange{0, WorkingText::kSize, 0});
+    // The first walk has no old states to meet again: a loop of its own, without that test.
+    positional_ = text.size() < 64;
+    RuleAutomaton::State state = automaton_.start();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      state = automaton_.Step(state, text[i]);
+      Reached(i, state);
+    }
+    Reached(text.size(), automaton_.Step(state, ' '));
   }
 
   // What holds after every call, for the text as it now stands (size bytes, then the blank
@@ -51,8 +58,15 @@ class Candidates final : public SearchIndex {
       if (i >= same_from && state == states_[i + change.shift]) {
         // The rest reads as before from the same state: its rules are found already, and
         // only its states and ends move (the blank after the text with them).
-        std::memmove(&states_[i], &states_[i + change.shift],
-                     (size - i + 1) * sizeof(RuleAutomaton::State));
+        if (positional_) {
+          // Offsets up to 64 at once: a copy of fixed size needs no library call.
+          std::array<RuleAutomaton::State, 65> moved;
+          std::memcpy(moved.data(), &states_[i + change.shift], sizeof moved);
+          std::memcpy(&states_[i], moved.data(), sizeof moved);
+        } else {
+          std::memmove(&states_[i], &states_[i + change.shift],
+                       (size - i + 1) * sizeof(RuleAutomaton::State));
+        }
         if (positional_) ends_ |= old_ends >> change.shift & ~std::uint64_t{0} << i;
         return;
       }

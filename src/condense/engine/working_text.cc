@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "condense/rules/condense_rules.h"
 #include "condense/rules/iteration_limits.h"
 #include "text/field/byte_scan.h"
 #include "text/field/text_ops.h"
@@ -14,6 +15,7 @@ namespace {
 // Texts up to this long are cut with blocks of fixed size; the field leaves room for two.
 constexpr std::size_t kShort = 64;
 static_assert(2 * kShort <= WorkingText::kSize);
+static_assert(kReplacementBlock <= kShort);  // a block copied whole stays inside the tail
 
 }  // namespace
 
@@ -78,7 +80,8 @@ std::size_t WorkingText::Cut(std::size_t at, std::string_view replacement, std::
     for (std::size_t i = 0; i < kept; ++i) replacement_upper[i] = UpperByte(replacement[i]);
     CutBytes(upper_.data(), at, replacement_upper.data(), kept, skip);
   }
-  const std::size_t first = CutBytes(field_.data(), at, replacement.data(), kept, skip);
+  const char* block = rule_ != kNoRule ? CondenseReplacementBlocks[rule_].data() : nullptr;
+  const std::size_t first = CutBytes(field_.data(), at, replacement.data(), kept, skip, block);
   clipped_ = cut_clipped_;
   if (index_ != nullptr) {
     // Dropped leading blanks move everything; otherwise the text before the cut stands. The
@@ -95,7 +98,7 @@ std::size_t WorkingText::Cut(std::size_t at, std::string_view replacement, std::
 }
 
 std::size_t WorkingText::CutBytes(char* bytes, std::size_t at, const char* replacement,
-                                  std::size_t kept, std::size_t skip) {
+                                  std::size_t kept, std::size_t skip, const char* block) {
   // Beyond the clipped length there are only blanks, so only the bytes before it move.
   const std::size_t tail_from = std::min(at + skip, clipped_);
   const std::size_t tail = clipped_ - tail_from;
@@ -107,7 +110,11 @@ std::size_t WorkingText::CutBytes(char* bytes, std::size_t at, const char* repla
     // size, whose end brings blanks from beyond the text along to fill what the cut frees.
     std::array<char, kShort> moved;
     std::memcpy(moved.data(), bytes + tail_from, kShort);
-    std::copy_n(replacement, kept, bytes + at);
+    if (block != nullptr) {
+      std::memcpy(bytes + at, block, kReplacementBlock);  // the tail then covers what is extra
+    } else {
+      std::copy_n(replacement, kept, bytes + at);
+    }
     std::memcpy(bytes + at + kept, moved.data(), kShort);
     length = size;
     if (bytes[0] == ' ') {  // only at the start, or before the first change

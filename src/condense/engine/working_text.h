@@ -71,8 +71,9 @@ class WorkingText {
   std::size_t Cut(std::size_t at, std::string_view replacement, std::size_t skip,
                   std::size_t reach);
   // The cut on one of the two copies; returns how many leading blanks it dropped.
+  // `block`: the replacement at the start of a ReplacementBlock, or null.
   std::size_t CutBytes(char* bytes, std::size_t at, const char* replacement, std::size_t kept,
-                       std::size_t skip);
+                       std::size_t skip, const char* block = nullptr);
   // The upper-cased copy, made on first use (an index that finds search texts by position
   // needs none); from then on every cut keeps it up to date.
   const std::array<char, kSize>& Upper() const;

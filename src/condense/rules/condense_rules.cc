@@ -159,4 +159,30 @@ constexpr std::array<CondenseRule, kCondenseRuleCount> CondenseRules = {{
     {RuleKind::RemoveWord, "MUST HAVE", ""},     // 142
 }};
 
+namespace {
+
+constexpr std::array<ReplacementBlock, kCondenseRuleCount> MakeReplacementBlocks() {
+  std::array<ReplacementBlock, kCondenseRuleCount> blocks{};
+  for (std::size_t r = 0; r < kCondenseRuleCount; ++r) {
+    const std::string_view replacement = CondenseRules[r].replacement;
+    for (std::size_t i = 0; i < kReplacementBlock; ++i) {
+      blocks[r][i] = i < replacement.size() ? replacement[i] : ' ';
+    }
+  }
+  return blocks;
+}
+
+constexpr bool EveryReplacementFitsABlock() {
+  for (const CondenseRule& rule : CondenseRules) {
+    if (rule.replacement.size() > kReplacementBlock) return false;
+  }
+  return true;
+}
+static_assert(EveryReplacementFitsABlock());
+
+}  // namespace
+
+constexpr std::array<ReplacementBlock, kCondenseRuleCount> CondenseReplacementBlocks =
+    MakeReplacementBlocks();
+
 }  // namespace brevor

@@ -23,6 +23,12 @@ inline constexpr std::size_t kCondenseRuleCount = 142;
 /// phrases they contain, and some rules work on what earlier ones produced.
 extern const std::array<CondenseRule, kCondenseRuleCount> CondenseRules;
 
+/// Each rule's replacement at the start of a block of kReplacementBlock bytes, so that a cut
+/// can copy a whole block, of fixed size, where the exact length would need a library call.
+inline constexpr std::size_t kReplacementBlock = 16;
+using ReplacementBlock = std::array<char, kReplacementBlock>;
+extern const std::array<ReplacementBlock, kCondenseRuleCount> CondenseReplacementBlocks;
+
 }  // namespace brevor
 
 #endif  // BREVOR_CONDENSE_RULES_CONDENSE_RULES_H_

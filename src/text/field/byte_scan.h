@@ -7,6 +7,8 @@
 #ifndef BREVOR_TEXT_FIELD_BYTE_SCAN_H_
 #define BREVOR_TEXT_FIELD_BYTE_SCAN_H_
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -41,6 +43,15 @@ constexpr bool AnyZeroByte(std::uint64_t x) {
 constexpr bool AnyByteOutside(std::uint64_t x, std::uint8_t low, std::uint8_t high) {
   const std::uint64_t flags = (x - kEveryByte * low) | (x + kEveryByte * (0x7F - high)) | x;
   return (flags & (kEveryByte * 0x80)) != 0;
+}
+
+/// The place (0 to 7) in memory of the last byte of x that is not 0; x is not 0.
+constexpr std::size_t LastByteSet(std::uint64_t x) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::size_t>(63 - std::countl_zero(x)) / 8;
+  } else {
+    return 7 - static_cast<std::size_t>(std::countr_zero(x)) / 8;
+  }
 }
 
 /// a to z become A to Z; every other byte, 0x80 and above included, stays as it is.

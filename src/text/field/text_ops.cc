@@ -17,7 +17,11 @@ std::string_view Clip(std::string_view t) {
           (LoadEight(p + n - 16) ^ kEightBlanks) | (LoadEight(p + n - 8) ^ kEightBlanks)) == 0) {
     n -= 32;
   }
-  while (n >= 8 && LoadEight(p + n - 8) == kEightBlanks) n -= 8;
+  // The last word that holds something other than blanks tells where it ends.
+  for (; n >= 8; n -= 8) {
+    const std::uint64_t text = LoadEight(p + n - 8) ^ kEightBlanks;
+    if (text != 0) return t.substr(0, n - 8 + LastByteSet(text) + 1);
+  }
   while (n > 0 && p[n - 1] == ' ') --n;
   return t.substr(0, n);
 }

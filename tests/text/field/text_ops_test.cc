@@ -18,6 +18,19 @@ TEST(TextOps, ClipRemovesOnlyTrailingBlanks) {
   EXPECT_EQ(Clip("  A"), "  A");
   EXPECT_EQ(Clip("A \t"), "A \t");
   EXPECT_EQ(Clip("A\0 "s), "A\0"s);
+  // Long texts are clipped a word of eight bytes at a time: the last byte that is not a blank
+  // at every place of such a word, and past whole words of blanks, with bytes next to a blank.
+  for (std::size_t size = 1; size <= 80; ++size) {
+    for (std::size_t last = 0; last < size; ++last) {
+      for (const char c : {'A', '\0', '!', '\x1F', '\xA0'}) {
+        std::string text(size, ' ');
+        text[0] = 'X';
+        text[last] = c;
+        ASSERT_EQ(Clip(text).size(), last + 1) << size << " " << last << " " << int{c};
+      }
+    }
+    EXPECT_EQ(Clip(std::string(size, ' ')), "") << size;
+  }
 }
 
 TEST(TextOps, UpperTouchesOnlyAsciiLetters) {
