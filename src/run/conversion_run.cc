@@ -251,10 +251,11 @@ int ConvertOnThisThread(const CommandLine& command_line, Console& console, FileS
 }
 
 #if BREVOR_THREADS
-// Beside the threads that write, assemble and read. With two processors the reading and the
-// condensing stay with the assembly: more threads than processors only take turns.
+// Beside the threads that write, assemble and read. Even two processors are worth a worker:
+// the writing thread waits on the system much of the time, and condensing is the bulk of what
+// is left (held to two processors, a run to /dev/null took a fifth less time with it).
 std::size_t CondenseWorkers(std::size_t processors) {
-  return processors <= 2 ? 0 : std::clamp<std::size_t>(processors - 3, 1, 4);
+  return processors <= 3 ? 1 : std::min<std::size_t>(processors - 3, 4);
 }
 
 // This thread writes; a second one does all the rest of the run, exactly as Convert does,
