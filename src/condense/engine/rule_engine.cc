@@ -63,11 +63,11 @@ class Candidates final : public SearchIndex {
           std::array<RuleAutomaton::State, 65> moved;
           std::memcpy(moved.data(), &states_[i + change.shift], sizeof moved);
           std::memcpy(&states_[i], moved.data(), sizeof moved);
+          ends_ |= old_ends >> change.shift & ~std::uint64_t{0} << i;
         } else {
           std::memmove(&states_[i], &states_[i + change.shift],
                        (size - i + 1) * sizeof(RuleAutomaton::State));
         }
-        if (positional_) ends_ |= old_ends >> change.shift & ~std::uint64_t{0} << i;
         return;
       }
       Reached(i, state);
