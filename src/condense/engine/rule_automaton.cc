@@ -31,21 +31,22 @@ const RuleAutomaton& RuleAutomaton::Get() {
 
 RuleAutomaton::RuleAutomaton() {
   // Every character of a search text gets its own class; the rest share class 0. The blank,
-  // the period and the letters come first, so that for ordinary text a step reads the first
-  // half of a row: one cache line.
+  // the period and the letters come first, so that ordinary text reads only the first halves
+  // of the rows.
   std::string characters = " .ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   for (const CondenseRule& rule : CondenseRules) {
     for (const std::string& form : SearchForms(rule)) characters += form;
   }
-  std::size_t classes = 1;
+  std::array<std::uint8_t, 256> classes{};  // byte to character class, 0 for any other
+  std::size_t class_count = 1;
   for (const char c : characters) {
     const auto byte = static_cast<unsigned char>(c);
-    if (classes_[byte] != 0) continue;
-    if (classes == kClasses) std::abort();  // the table outgrew the class width
-    classes_[byte] = static_cast<std::uint8_t>(classes++);
+    if (classes[byte] != 0) continue;
+    if (class_count == kClasses) std::abort();  // the table outgrew the class width
+    classes[byte] = static_cast<std::uint8_t>(class_count++);
   }
   for (int c = 'a'; c <= 'z'; ++c)
-    classes_[c] = classes_[static_cast<unsigned char>(UpperByte(static_cast<char>(c)))];
+    classes[c] = classes[static_cast<unsigned char>(UpperByte(static_cast<char>(c)))];
 
   // The trie of all search forms; node 0 is the root.
   std::vector<std::array<int, kClasses>> go(1);
@@ -61,7 +62,7 @@ RuleAutomaton::RuleAutomaton() {
       const std::string& form = forms[f];
       std::size_t node = 0;
       for (const char c : form) {
-        const std::uint8_t k = classes_[static_cast<unsigned char>(c)];
+        const std::uint8_t k = classes[static_cast<unsigned char>(c)];
         if (go[node][k] < 0) {
           go[node][k] = static_cast<int>(go.size());
           go.emplace_back().fill(-1);
@@ -101,22 +102,28 @@ RuleAutomaton::RuleAutomaton() {
     const RuleMask& rules = ends[node].rules;
     return std::any_of(rules.begin(), rules.end(), [](std::uint64_t w) { return w != 0; });
   };
-  if (go.size() * kClasses > 0x10000) std::abort();  // the table outgrew the state width
+  if (go.size() * kHalf > 0x10000) std::abort();  // the table outgrew the state width
   std::vector<State> number(go.size());
   std::size_t next_number = 0;
   for (const bool last : {false, true}) {
-    if (last) first_complete_ = static_cast<State>(next_number * kClasses);
+    if (last) first_complete_ = static_cast<State>(next_number * kHalf);
     for (std::size_t node = 0; node < go.size(); ++node) {
-      if (completes(node) == last) number[node] = static_cast<State>(next_number++ * kClasses);
+      if (completes(node) == last) number[node] = static_cast<State>(next_number++ * kHalf);
     }
   }
-  next_.reset(new (std::align_val_t{64}) State[go.size() * kClasses]);
-  completed_.resize(go.size() - first_complete_ / kClasses);
+  hot_.reset(new (std::align_val_t{64}) State[go.size() * kHalf]);
+  cold_.reset(new (std::align_val_t{64}) State[go.size() * kHalf]);
+  completed_.resize(go.size() - first_complete_ / kHalf);
   for (std::size_t node = 0; node < go.size(); ++node) {
     for (std::size_t k = 0; k < kClasses; ++k) {
-      next_[number[node] + k] = number[static_cast<std::size_t>(go[node][k])];
+      State* const half = k < kHalf ? hot_.get() : cold_.get();
+      half[number[node] + k % kHalf] = number[static_cast<std::size_t>(go[node][k])];
     }
     if (completes(node)) completed_[Entry(number[node])] = {ends[node].rules, ends[node].forms};
+  }
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    const std::size_t k = classes[byte];
+    rows_[byte] = (k < kHalf ? hot_.get() : cold_.get()) + k % kHalf;
   }
   start_ = Step(number[0], ' ');
 }

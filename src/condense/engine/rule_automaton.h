@@ -37,9 +37,7 @@ class RuleAutomaton {
 
   /// The state after the blank that whole words see before the field.
   State start() const { return start_; }
-  State Step(State state, char c) const {
-    return next_[state + classes_[static_cast<unsigned char>(c)]];
-  }
+  State Step(State state, char c) const { return rows_[static_cast<unsigned char>(c)][state]; }
   /// Whether reaching `state` completes the search text of some rule.
   bool Completes(State state) const { return state >= first_complete_; }
   /// The rules whose search texts end where `state` was reached; only for Completes states.
@@ -53,14 +51,21 @@ class RuleAutomaton {
   static constexpr std::size_t kClassBits = 6;
   RuleAutomaton();
 
-  std::array<std::uint8_t, 256> classes_{};  // byte to character class, 0 for any other
   static constexpr std::size_t kClasses = std::size_t{1} << kClassBits;
-  // A state is the offset of its row in next_, so that a step is one addition and one load.
-  std::size_t Entry(State state) const { return (state - first_complete_) >> kClassBits; }
+  // Each state's row of kClasses successors is kept in two halves of one cache line each, in
+  // two tables: the first half (the blank, the period, the letters and any other byte) is
+  // what ordinary text reads, and packed together those halves use every set of the cache.
+  static constexpr std::size_t kHalf = kClasses / 2;
+  // A state is the offset of its half-row, so that a step is one addition and one load.
+  std::size_t Entry(State state) const { return (state - first_complete_) / kHalf; }
   struct AlignedDelete {
     void operator()(State* p) const { ::operator delete[](p, std::align_val_t{64}); }
   };
-  std::unique_ptr<State[], AlignedDelete> next_;  // per state, a row of kClasses; 64-aligned
+  std::unique_ptr<State[], AlignedDelete> hot_;   // first halves, 64-aligned
+  std::unique_ptr<State[], AlignedDelete> cold_;  // second halves, 64-aligned
+  // Per byte, where its class sits in the table that holds it, offset by the class: the step's
+  // one addition is the state. Chosen from the byte alone, so not on the chain of states.
+  std::array<const State*, 256> rows_{};
   struct Ends {
     RuleMask rules;
     FormMask forms;
