@@ -49,7 +49,7 @@ class RuleAutomaton {
 
  private:
   static constexpr std::size_t kClassBits = 6;
-  RuleAutomaton();
+  [[gnu::cold, gnu::noinline]] RuleAutomaton();  // built once: kept out of the engine's loop
 
   static constexpr std::size_t kClasses = std::size_t{1} << kClassBits;
   // Each state's row of kClasses successors is kept in two halves of one cache line each, in

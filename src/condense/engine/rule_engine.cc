@@ -133,7 +133,10 @@ bool Apply(std::size_t index, WorkingText& text, Console& console) {
 
 }  // namespace
 
-std::size_t ApplyCondenseRules(DescriptionField& line, std::size_t extent, Console& console) {
+// Every step of the per-slice work is inlined here, so that the rules run as one loop with no
+// calls between them (only the cold warnings stay out of line).
+[[gnu::flatten]] std::size_t ApplyCondenseRules(DescriptionField& line, std::size_t extent,
+                                                Console& console) {
   WorkingText text(line, extent);
   Candidates candidates(text.text());
   text.set_index(&candidates);

@@ -16,11 +16,13 @@ inline constexpr std::size_t kWordPassLimit = 50;
 inline constexpr std::size_t kTextLimit = 100;
 
 /// "Too Many Iterations - Remove WORD,DESC" and CR LF; `desc` is the whole field.
-void TypeRemoveWarning(Console& console, std::string_view word, std::string_view desc);
+[[gnu::cold, gnu::noinline]] void TypeRemoveWarning(Console& console, std::string_view word,
+                                                    std::string_view desc);
 
 /// "Too Many Iterations - Replace SEARCHED,REPLACEMENT,DESC" and CR LF.
-void TypeReplaceWarning(Console& console, std::string_view searched, std::string_view replacement,
-                        std::string_view desc);
+[[gnu::cold, gnu::noinline]] void TypeReplaceWarning(Console& console, std::string_view searched,
+                                                     std::string_view replacement,
+                                                     std::string_view desc);
 
 }  // namespace brevor
 
