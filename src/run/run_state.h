@@ -42,9 +42,12 @@ struct RunState {
   MeterMemo meter;
 
   ErrorState error;
-  DescriptionField Line;  // the input record
-  TextFile input;
-  EntryAssembly entries;  // LineLength, LINE, the queue and the output file
+  // When lines are read ahead, the record and the input are the reading thread's, and the rest
+  // the assembling thread's: on cache lines of their own, or every line would make the two
+  // threads take the same cache line from each other.
+  alignas(64) DescriptionField Line;  // the input record
+  alignas(64) TextFile input;
+  alignas(64) EntryAssembly entries;  // LineLength, LINE, the queue and the output file
 };
 
 }  // namespace brevor
