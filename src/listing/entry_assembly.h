@@ -53,9 +53,11 @@ struct EntryAssembly {
   std::size_t LineExtent = 0;  // LINE holds only blanks from here on: nothing scans past it
   DescQueue Queue;
   DescElement DescText;
-  TextFile output;                      // its record is LINE
-  EntryWriter* writer = nullptr;        // when set, it takes the lines instead of the output
-  SliceCondenser* condenser = nullptr;  // when set, it condenses instead of the line's turn
+  // When another thread writes the lines, the output file is that thread's: on cache lines of
+  // its own, or every line would make the two threads take the same cache line from each other.
+  alignas(64) TextFile output;                // its record is LINE
+  alignas(64) EntryWriter* writer = nullptr;  // when set, it takes the lines instead of the output
+  SliceCondenser* condenser = nullptr;        // when set, it condenses instead of the line's turn
 
   // What became of the listing, for the person watching the run.
   std::uint64_t EntriesWritten = 0;
