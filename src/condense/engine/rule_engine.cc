@@ -21,11 +21,31 @@ class Candidates final : public SearchIndex {
     // The first walk has no old states to meet again: a loop of its own, without that test.
     positional_ = text.size() < 64;
     RuleAutomaton::State state = automaton_.start();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      state = automaton_.Step(state, text[i]);
-      Reached(i, state);
+    if (!positional_) {
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        state = automaton_.Step(state, text[i]);
+        Reached(i, state);
+      }
+      Reached(text.size(), automaton_.Step(state, ' '));
+      return;
     }
-    Reached(text.size(), automaton_.Step(state, ' '));
+    // A short text, as every slice is: the walk only notes where search texts end, with no
+    // branch on each byte (the text makes it hard to predict), and gathers their rules after.
+    const std::size_t size = text.size();
+    std::uint64_t ends = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      state = automaton_.Step(state, text[i]);
+      states_[i] = state;
+      ends |= std::uint64_t{automaton_.Completes(state)} << i;
+    }
+    state = automaton_.Step(state, ' ');
+    states_[size] = state;
+    ends |= std::uint64_t{automaton_.Completes(state)} << size;
+    ends_ = ends;
+    for (; ends != 0; ends &= ends - 1) {
+      const RuleMask& rules = automaton_.Completed(states_[std::countr_zero(ends)]);
+      for (std::size_t w = 0; w < kRuleMaskWords; ++w) found_[w] |= rules[w];
+    }
   }
 
   // What holds after every call, for the text as it now stands (size bytes, then the blank
