@@ -1,5 +1,7 @@
 #include "condense/slice/clean_up.h"
 
+#include <cstdint>
+
 #include "text/field/byte_scan.h"
 #include "text/field/text_ops.h"
 
@@ -15,6 +17,26 @@ bool IsKept(unsigned char byte) {
   return byte >= kFirstKept && byte <= kLastKept;
 }
 
+// The top bit of each byte of x that lies outside the kept range, exactly for every byte: the
+// sums are taken on the low seven bits, where nothing carries into the next byte.
+constexpr std::uint64_t OutsideBytes(std::uint64_t x) {
+  constexpr std::uint64_t kTop = kEveryByte * 0x80;
+  const std::uint64_t low = x & ~kTop;
+  const std::uint64_t at_least_first = low + kEveryByte * (0x80 - kFirstKept);
+  const std::uint64_t past_last = low + kEveryByte * (0x7F - kLastKept);
+  return (x | ~at_least_first | past_last) & kTop;
+}
+
+// The eight bytes at p with those outside the kept range blanked; true when one was.
+bool CleanEight(char* p) {
+  const std::uint64_t x = LoadEight(p);
+  const std::uint64_t outside = OutsideBytes(x);
+  if (outside == 0) return false;
+  const std::uint64_t bytes = (outside >> 7) * 0xFF;
+  StoreEight(p, (x & ~bytes) | (kEightBlanks & bytes));
+  return true;
+}
+
 }  // namespace
 
 std::size_t CleanUp(DescriptionField& line, std::size_t extent) {
@@ -22,14 +44,20 @@ std::size_t CleanUp(DescriptionField& line, std::size_t extent) {
   const std::size_t length = Len(Clip(Sub(line.view(), 1, extent)));
   // Changed in place: every byte keeps its position, so nothing needs building aside.
   char* bytes = line.data();
-  std::size_t i = 0;
-  // Most text needs no change at all.
-  while (i + 8 <= length && !AnyByteOutside(LoadEight(bytes + i), kFirstKept, kLastKept)) i += 8;
   bool changed = false;
-  for (; i < length; ++i) {
-    if (!IsKept(static_cast<unsigned char>(bytes[i]))) {
-      bytes[i] = ' ';
-      changed = true;
+  if (length >= 8) {
+    // Eight bytes at a time; the last eight end at the text's end, over bytes already looked
+    // at if need be (blanking a byte twice changes nothing), so no byte loop with a hard
+    // to predict end follows.
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) changed |= CleanEight(bytes + i);
+    if (i < length) changed |= CleanEight(bytes + length - 8);
+  } else {
+    for (std::size_t i = 0; i < length; ++i) {
+      if (!IsKept(static_cast<unsigned char>(bytes[i]))) {
+        bytes[i] = ' ';
+        changed = true;
+      }
     }
   }
   // Unless a byte turned blank, the text still ends where it ended.
