@@ -17,20 +17,10 @@ bool IsKept(unsigned char byte) {
   return byte >= kFirstKept && byte <= kLastKept;
 }
 
-// The top bit of each byte of x that lies outside the kept range, exactly for every byte: the
-// sums are taken on the low seven bits, where nothing carries into the next byte.
-constexpr std::uint64_t OutsideBytes(std::uint64_t x) {
-  constexpr std::uint64_t kTop = kEveryByte * 0x80;
-  const std::uint64_t low = x & ~kTop;
-  const std::uint64_t at_least_first = low + kEveryByte * (0x80 - kFirstKept);
-  const std::uint64_t past_last = low + kEveryByte * (0x7F - kLastKept);
-  return (x | ~at_least_first | past_last) & kTop;
-}
-
 // The eight bytes at p with those outside the kept range blanked; true when one was.
 bool CleanEight(char* p) {
   const std::uint64_t x = LoadEight(p);
-  const std::uint64_t outside = OutsideBytes(x);
+  const std::uint64_t outside = OutsideBytes(x, kFirstKept, kLastKept);
   if (outside == 0) return false;
   const std::uint64_t bytes = (outside >> 7) * 0xFF;
   StoreEight(p, (x & ~bytes) | (kEightBlanks & bytes));

@@ -37,12 +37,15 @@ constexpr bool AnyZeroByte(std::uint64_t x) {
   return AnyByteBelow(x, 1);
 }
 
-/// Whether some byte of x lies outside low..high (low at most 0x80, high below 0x80). A byte
-/// from 0x80 up sets its own top bit; below that no carry or borrow crosses into the byte that
-/// is out of range.
-constexpr bool AnyByteOutside(std::uint64_t x, std::uint8_t low, std::uint8_t high) {
-  const std::uint64_t flags = (x - kEveryByte * low) | (x + kEveryByte * (0x7F - high)) | x;
-  return (flags & (kEveryByte * 0x80)) != 0;
+/// The top bit of each byte of x that lies outside low..high (low at most 0x80, high below
+/// 0x80), exact for every byte: the sums are taken on the low seven bits, where nothing carries
+/// into the next byte, and a byte from 0x80 up brings its own top bit.
+constexpr std::uint64_t OutsideBytes(std::uint64_t x, std::uint8_t low, std::uint8_t high) {
+  constexpr std::uint64_t kTop = kEveryByte * 0x80;
+  const std::uint64_t seven = x & ~kTop;
+  const std::uint64_t at_least_low = seven + kEveryByte * (0x80 - low);
+  const std::uint64_t above_high = seven + kEveryByte * (0x7F - high);
+  return (x | ~at_least_low | above_high) & kTop;
 }
 
 /// The place (0 to 7) in memory of the last byte of x that is not 0; x is not 0.

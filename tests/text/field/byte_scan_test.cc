@@ -26,11 +26,13 @@ TEST(ByteScan, WordTestsMeanWhatTheirBytesSay) {
        [](unsigned char b) { return b < 0x80; }},
       {"zero", [](std::uint64_t x) { return AnyZeroByte(x); },
        [](unsigned char b) { return b == 0; }},
-      {"outside 0x20..0x7D", [](std::uint64_t x) { return AnyByteOutside(x, 0x20, 0x7D); },
-       [](unsigned char b) { return b < 0x20 || b > 0x7D; }},
-      {"outside 0x01..0x7F", [](std::uint64_t x) { return AnyByteOutside(x, 0x01, 0x7F); },
-       [](unsigned char b) { return b < 0x01 || b > 0x7F; }},
   };
+  // OutsideBytes marks each byte: its top bit exactly where the byte is outside the range.
+  struct Range {
+    std::uint8_t low;
+    std::uint8_t high;
+  };
+  const Range ranges[] = {{0x20, 0x7D}, {0x01, 0x7F}, {0x00, 0x00}, {0x80, 0x7F}};
   const std::array<unsigned char, 24> edges = {0x00, 0x01, 0x09, 0x0D, 0x19, 0x1A, 0x1B, 0x1F,
                                                0x20, 0x21, 0x40, 0x41, 0x5A, 0x60, 0x61, 0x7A,
                                                0x7B, 0x7C, 0x7D, 0x7E, 0x7F, 0x80, 0xFE, 0xFF};
@@ -59,6 +61,16 @@ TEST(ByteScan, WordTestsMeanWhatTheirBytesSay) {
       bool any = false;
       for (const unsigned char b : w) any = any || scan.byte(b);
       ASSERT_EQ(scan.word(x), any) << scan.name << " of " << std::hex << x;
+    }
+    for (const Range& range : ranges) {
+      std::array<unsigned char, 8> marks;
+      for (std::size_t i = 0; i < 8; ++i) {
+        marks[i] = w[i] < range.low || w[i] > range.high ? 0x80 : 0x00;
+      }
+      std::uint64_t want;
+      std::memcpy(&want, marks.data(), 8);
+      ASSERT_EQ(OutsideBytes(x, range.low, range.high), want)
+          << "outside " << +range.low << ".." << +range.high << " of " << std::hex << x;
     }
     std::array<char, 8> upper;
     for (std::size_t i = 0; i < 8; ++i) upper[i] = UpperByte(static_cast<char>(w[i]));
