@@ -251,26 +251,28 @@ int ConvertOnThisThread(const CommandLine& command_line, Console& console, FileS
 }
 
 #if BREVOR_THREADS
-// Beside the threads that write, assemble and read. Even two processors are worth a worker:
-// the writing thread waits on the system much of the time, and condensing is the bulk of what
-// is left (held to two processors, a run to /dev/null took a fifth less time with it).
+// Beside the threads that write, assemble and read. Condensing ahead pays even on two
+// processors: the writing thread waits on the system much of the time, and condensing is the
+// bulk of what is left (held to two processors, a run to /dev/null took a fifth less time with
+// a worker than with none). There the reading thread condenses what it reads instead of a
+// worker: a thread fewer to share them, and each batch stays with one core until it is
+// assembled (about 8 % less time again).
 std::size_t CondenseWorkers(std::size_t processors) {
+  if (processors <= 2) return 0;
   return processors <= 3 ? 1 : std::min<std::size_t>(processors - 3, 4);
 }
 
 // This thread writes; a second one does all the rest of the run, exactly as Convert does,
 // with its console and its finished lines handed over through the channel.
-int ConvertWritingOnThisThread(const CommandLine& command_line, Console& console,
-                               FileSystem& files) {
+int ConvertWritingOnThisThread(const CommandLine& command_line, Console& console, FileSystem& files,
+                               std::size_t processors) {
   EventChannel channel;
   RelayConsole relay(channel, console.ShadeInUtf8());
   RelayEntryWriter writer(channel);
   auto state = std::make_unique<RunState>(relay, files);
   state->entries.writer = &writer;
   // Condensing, the bulk of the computing, is shared out where processors are left for it.
-  const std::size_t workers = CondenseWorkers(UsableProcessors());
-  std::unique_ptr<CondensePool> pool;
-  if (workers > 0) pool = std::make_unique<CondensePool>(workers);
+  auto pool = std::make_unique<CondensePool>(CondenseWorkers(processors));
   int computed = kExitFailure;
   std::thread computing([&] {
     computed = Guarded(relay, [&] { return Convert(*state, command_line, pool.get()); });
@@ -293,18 +295,21 @@ int ConvertWritingOnThisThread(const CommandLine& command_line, Console& console
 }  // namespace
 
 int RunConversion(const CommandLine& command_line, Console& console, FileSystem& files,
-                  Writing writing) {
+                  Writing writing, std::size_t processors) {
 #if BREVOR_THREADS
-  if (writing == Writing::kOwnThread && UsableProcessors() > 1) {
+  if (processors == 0) processors = UsableProcessors();
+  if (writing == Writing::kOwnThread && processors > 1) {
     try {
-      return Guarded(console,
-                     [&] { return ConvertWritingOnThisThread(command_line, console, files); });
+      return Guarded(console, [&] {
+        return ConvertWritingOnThisThread(command_line, console, files, processors);
+      });
     } catch (const std::system_error&) {
       // No second thread to be had: nothing has happened yet, and this one does it all.
     }
   }
 #else
   (void)writing;
+  (void)processors;
 #endif
   return Guarded(console, [&] { return ConvertOnThisThread(command_line, console, files); });
 }

@@ -2,6 +2,7 @@
 #ifndef BREVOR_RUN_CONVERSION_RUN_H_
 #define BREVOR_RUN_CONVERSION_RUN_H_
 
+#include <cstddef>
 #include <string_view>
 
 #include "os/file_system.h"
@@ -31,9 +32,10 @@ enum class Writing {
 };
 
 /// Runs one conversion on the files of `files` and returns the process's exit status. Memory
-/// that runs out (std::bad_alloc) ends it with kOutOfMemoryLine and status 1.
+/// that runs out (std::bad_alloc) ends it with kOutOfMemoryLine and status 1. `processors`:
+/// how many the threads of kOwnThread share out; 0 for as many as the process may use.
 int RunConversion(const CommandLine& command_line, Console& console, FileSystem& files,
-                  Writing writing = Writing::kInline);
+                  Writing writing = Writing::kInline, std::size_t processors = 0);
 
 }  // namespace brevor
 

@@ -305,23 +305,28 @@ TEST(ConversionRun, WritingOnItsOwnThreadChangesNothing) {
       int status;
       std::string console, failures, remarks, output;
     };
-    const auto run = [&](Writing writing) {
+    const auto run = [&](Writing writing, std::size_t processors) {
       MemoryFileSystem files;
       files.SetFile("in.dir", c.listing);
       if (c.skip != SIZE_MAX) files.Fail(c.call, kAccessDenied, c.skip);
       CapturedConsole console;
       const int status =
-          RunConversion(CommandLine(" in.dir out.bbs 4000"), console, files, writing);
+          RunConversion(CommandLine(" in.dir out.bbs 4000"), console, files, writing, processors);
       return Outcome{status, console.bytes(), console.failures(), console.remarks(),
                      files.Contents("out.bbs")};
     };
-    const Outcome inline_run = run(Writing::kInline);
-    const Outcome threaded = run(Writing::kOwnThread);
-    EXPECT_EQ(threaded.status, inline_run.status);
-    EXPECT_TRUE(threaded.console == inline_run.console) << "the consoles differ";
-    EXPECT_EQ(threaded.failures, inline_run.failures);
-    EXPECT_EQ(threaded.remarks, inline_run.remarks);
-    EXPECT_TRUE(threaded.output == inline_run.output) << "the outputs differ";
+    const Outcome inline_run = run(Writing::kInline, 1);
+    // Two processors: the reading thread condenses; three: one worker beside it; eight: four
+    // workers sharing each batch.
+    for (const std::size_t processors : {2, 3, 8}) {
+      SCOPED_TRACE(::testing::Message() << processors << " processors");
+      const Outcome threaded = run(Writing::kOwnThread, processors);
+      EXPECT_EQ(threaded.status, inline_run.status);
+      EXPECT_TRUE(threaded.console == inline_run.console) << "the consoles differ";
+      EXPECT_EQ(threaded.failures, inline_run.failures);
+      EXPECT_EQ(threaded.remarks, inline_run.remarks);
+      EXPECT_TRUE(threaded.output == inline_run.output) << "the outputs differ";
+    }
   }
 }
 

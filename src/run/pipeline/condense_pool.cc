@@ -19,10 +19,36 @@ class WarningsOf final : public Console {
   std::string* target_ = nullptr;
 };
 
+// Condenses lines [from, to) of the batch; what condensing types goes to the line's warnings.
+void CondenseShare(LineBatch& b, std::size_t from, std::size_t to, WarningsOf& console) {
+  try {
+    DescriptionField slice;
+    std::string warnings;
+    console.Into(warnings);
+    for (std::size_t i = from; i < to; ++i) {
+      PreparedLine& line = b.lines[i];
+      if (line.blank) continue;
+      line.length = static_cast<std::uint16_t>(
+          CondensePiece(std::string_view(line.slice.data(), line.slice.size()), slice, console));
+      std::memcpy(line.slice.data(), slice.data(), DescElement::kCapacity);
+      line.warned = !warnings.empty();
+      if (line.warned) {
+        b.warnings[i] = warnings;
+        warnings.clear();
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    b.out_of_memory.store(true);
+  }
+}
+
 }  // namespace
 
 CondensePool::CondensePool(std::size_t workers)
-    : workers_(workers == 0 ? 1 : workers), slots_(new LineBatch[kSlots]) {
+    : workers_(workers == 0 ? 1 : workers),
+      on_submitting_thread_(workers == 0),
+      slots_(new LineBatch[kSlots]) {
+  if (on_submitting_thread_) return;
   threads_.reserve(workers_);
   try {
     for (std::size_t w = 0; w < workers_; ++w) threads_.emplace_back([this, w] { Work(w); });
@@ -46,6 +72,14 @@ void CondensePool::Stop() {
 }
 
 void CondensePool::Submit(std::uint64_t seq) {
+  if (on_submitting_thread_) {
+    WarningsOf console;
+    LineBatch& b = batch(seq);
+    CondenseShare(b, 0, b.count, console);
+    done_[seq % kSlots].store(1, std::memory_order_release);
+    done_[seq % kSlots].notify_all();
+    return;
+  }
   submitted_.store(seq + 1, std::memory_order_release);
   submitted_.notify_all();
 }
@@ -73,27 +107,7 @@ void CondensePool::Work(std::size_t worker) {
     if (stopping_.load(std::memory_order_acquire)) return;
     LineBatch& b = batch(seq);
     // Each worker its own share of the batch, the same share every time.
-    const std::size_t from = b.count * worker / workers;
-    const std::size_t to = b.count * (worker + 1) / workers;
-    try {
-      DescriptionField slice;
-      std::string warnings;
-      console.Into(warnings);
-      for (std::size_t i = from; i < to; ++i) {
-        PreparedLine& line = b.lines[i];
-        if (line.blank) continue;
-        line.length = static_cast<std::uint16_t>(
-            CondensePiece(std::string_view(line.slice.data(), line.slice.size()), slice, console));
-        std::memcpy(line.slice.data(), slice.data(), DescElement::kCapacity);
-        line.warned = !warnings.empty();
-        if (line.warned) {
-          b.warnings[i] = warnings;
-          warnings.clear();
-        }
-      }
-    } catch (const std::bad_alloc&) {
-      b.out_of_memory.store(true);
-    }
+    CondenseShare(b, b.count * worker / workers, b.count * (worker + 1) / workers, console);
     done_[seq % kSlots].fetch_add(1, std::memory_order_release);
     done_[seq % kSlots].notify_all();
   }

@@ -53,7 +53,7 @@ class CondensePool {
  public:
   static constexpr std::size_t kSlots = 4;  // being read, being condensed, being assembled
 
-  /// Starts `workers` threads (at least one).
+  /// Starts `workers` threads; with none, Submit condenses the batch on the calling thread.
   explicit CondensePool(std::size_t workers);
   ~CondensePool();
   CondensePool(const CondensePool&) = delete;
@@ -71,6 +71,7 @@ class CondensePool {
   void Stop();
 
   const std::size_t workers_;
+  const bool on_submitting_thread_;
   std::unique_ptr<LineBatch[]> slots_;
   std::array<std::atomic<std::uint32_t>, kSlots> done_{};  // workers finished with the slot
   std::atomic<std::uint64_t> submitted_{0};                // batches handed over
