@@ -256,7 +256,7 @@ int ConvertOnThisThread(const CommandLine& command_line, Console& console, FileS
 // bulk of what is left (held to two processors, a run to /dev/null took a fifth less time with
 // a worker than with none). There the reading thread condenses what it reads instead of a
 // worker: a thread fewer to share them, and each batch stays with one core until it is
-// assembled (about 8 % less time again).
+// assembled (a few per cent less time and processor time again).
 std::size_t CondenseWorkers(std::size_t processors) {
   if (processors <= 2) return 0;
   return processors <= 3 ? 1 : std::min<std::size_t>(processors - 3, 4);
