@@ -1,7 +1,9 @@
 // Description slices condensed ahead of the run's turn, on worker threads: the run reads lines
 // in batches, hands each batch to the workers, and takes the condensed pieces back in order
-// while the workers go on with the next batches. Condensing a slice depends on nothing but the
-// slice, so what comes back is exactly what condensing in turn would give, warnings included.
+// while the workers go on with the next batches. A pool without workers has the reading thread
+// condense each batch as it hands it over, still beside the assembling. Condensing a slice
+// depends on nothing but the slice, so what comes back is exactly what condensing in turn would
+// give, warnings included.
 #ifndef BREVOR_RUN_PIPELINE_CONDENSE_POOL_H_
 #define BREVOR_RUN_PIPELINE_CONDENSE_POOL_H_
 
