@@ -17,7 +17,7 @@ namespace {
 
 std::vector<DescriptionField> LoadSlices() {
   const char* named = std::getenv("BREVOR_BENCH_LISTING");
-  const std::string path = named != nullptr ? named : BREVOR_EXAMPLE_LISTING;
+  const std::string path = named != nullptr && *named != '\0' ? named : BREVOR_EXAMPLE_LISTING;
   std::ifstream in(path, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   std::vector<DescriptionField> slices;
@@ -42,6 +42,11 @@ const std::vector<DescriptionField>& Slices() {
 template <void (*Condense)(DescriptionField&, Console&)>
 void BM_Condense(benchmark::State& state) {
   const std::vector<DescriptionField>& slices = Slices();
+  if (slices.empty()) {
+    // A listing that is not there, or holds no description, would time nothing at all.
+    state.SkipWithError("no description slices: BREVOR_BENCH_LISTING names no listing to read");
+    return;
+  }
   CapturedConsole console;
   std::size_t done = 0;
   for (auto _ : state) {
