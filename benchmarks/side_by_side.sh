@@ -6,14 +6,16 @@
 #   ratio_median=R old_cpu_s=O new_cpu_s=N
 #   ratio_median=R old_s=O new_s=N
 #
-# where R is the median of NEW / OLD. A shared virtual machine has slow and fast spells that
-# last seconds; runs made one after the other (compare.sh) meet them one at a time, while runs
-# made side by side meet them together, so small differences show here that alternating hides.
+# where R is the median, over the pairs of rounds in which the two swapped CPUs, of NEW / OLD
+# (the geometric mean of the pair's two ratios, so that one CPU list being faster than the
+# other cancels out). A shared virtual machine has slow and fast spells that last seconds; runs
+# made one after the other (compare.sh) meet them one at a time, while runs made side by side
+# meet them together, so small differences show here that alternating hides.
 #
 # Usage: benchmarks/side_by_side.sh OLD NEW [options]
 #   --lines N      lines of the synthetic listing (1000000)
 #   --seed S       its seed (1)
-#   --runs K       rounds (12)
+#   --runs K       rounds (12; an odd count is taken up to the next even one)
 #   --cpus A/B     the two CPU lists the programs take turns on (0,1/2,3)
 # Standard output goes to /dev/null. It builds make_listing with the bench preset (build-bench/)
 # when the listing is not there yet; the listing is kept in build-bench/listings/.
@@ -38,6 +40,7 @@ while [ $# -gt 0 ]; do
     *) usage ;;
   esac
 done
+runs=$(((runs + 1) / 2 * 2))
 first=${cpus%%/*} second=${cpus#*/}
 if [ -z "$first" ] || [ -z "$second" ] || [ "$first" = "$cpus" ]; then
   echo "side_by_side.sh: --cpus takes two CPU lists, as in 0,1/2,3" >&2
@@ -87,5 +90,8 @@ for i in $(seq "$runs"); do
     printf "round %d: old %.3f s (cpu %.3f s), new %.3f s (cpu %.3f s), ratio %.3f\n",
            i, ow / 1e6, oc / 1e6, nw / 1e6, nc / 1e6, nw / ow }'
 done
-printf '%s\n' "${cpus_used[@]}" | awk -v a=new_cpu -v b=old_cpu -f benchmarks/medians.awk
-printf '%s\n' "${walls[@]}" | awk -v a=new -v b=old -f benchmarks/medians.awk
+# Each pair of rounds as the geometric means of its times: their ratio is the geometric mean
+# of the pair's two ratios.
+paired() { awk 'NR % 2 == 1 { a = $1; b = $2; next } { printf "%.0f %.0f\n", sqrt(a * $1), sqrt(b * $2) }'; }
+printf '%s\n' "${cpus_used[@]}" | paired | awk -v a=new_cpu -v b=old_cpu -f benchmarks/medians.awk
+printf '%s\n' "${walls[@]}" | paired | awk -v a=new -v b=old -f benchmarks/medians.awk

@@ -1,5 +1,6 @@
 #include "run/pipeline/condense_pool.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -45,10 +46,8 @@ void CondenseShare(LineBatch& b, std::size_t from, std::size_t to, WarningsOf& c
 }  // namespace
 
 CondensePool::CondensePool(std::size_t workers)
-    : workers_(workers == 0 ? 1 : workers),
-      on_submitting_thread_(workers == 0),
-      slots_(new LineBatch[kSlots]) {
-  if (on_submitting_thread_) return;
+    : workers_(workers == 0 ? 1 : workers), shared_(workers == 0), slots_(new LineBatch[kSlots]) {
+  if (shared_) return;
   threads_.reserve(workers_);
   try {
     for (std::size_t w = 0; w < workers_; ++w) threads_.emplace_back([this, w] { Work(w); });
@@ -72,22 +71,39 @@ void CondensePool::Stop() {
 }
 
 void CondensePool::Submit(std::uint64_t seq) {
-  if (on_submitting_thread_) {
-    WarningsOf console;
-    LineBatch& b = batch(seq);
-    CondenseShare(b, 0, b.count, console);
-    done_[seq % kSlots].store(1, std::memory_order_release);
-    done_[seq % kSlots].notify_all();
-    return;
-  }
+  if (shared_) claimed_[seq % kSlots].store(0, std::memory_order_relaxed);
   submitted_.store(seq + 1, std::memory_order_release);
   submitted_.notify_all();
+  if (shared_) CondenseChunks(seq);
+}
+
+void CondensePool::CondenseChunks(std::uint64_t seq) {
+  LineBatch& b = batch(seq);
+  const std::size_t chunks = Chunks(b);
+  std::atomic<std::uint32_t>& claimed = claimed_[seq % kSlots];
+  std::atomic<std::uint32_t>& done = done_[seq % kSlots];
+  WarningsOf console;
+  for (std::size_t k = claimed.fetch_add(1, std::memory_order_relaxed); k < chunks;
+       k = claimed.fetch_add(1, std::memory_order_relaxed)) {
+    CondenseShare(b, k * kChunk, std::min(b.count, (k + 1) * kChunk), console);
+    if (done.fetch_add(1, std::memory_order_release) + 1 == chunks) done.notify_all();
+  }
 }
 
 void CondensePool::Wait(std::uint64_t seq) {
   std::atomic<std::uint32_t>& done = done_[seq % kSlots];
-  const auto workers = static_cast<std::uint32_t>(workers_);
-  for (std::uint32_t seen = done.load(std::memory_order_acquire); seen < workers;
+  std::uint32_t needed = static_cast<std::uint32_t>(workers_);
+  if (shared_) {
+    // Rather than wait while the reading thread condenses the batch, this thread takes the
+    // chunks it has not come to yet.
+    for (std::uint64_t seen = submitted_.load(std::memory_order_acquire); seen <= seq;
+         seen = submitted_.load(std::memory_order_acquire)) {
+      submitted_.wait(seen, std::memory_order_acquire);
+    }
+    CondenseChunks(seq);
+    needed = static_cast<std::uint32_t>(Chunks(batch(seq)));
+  }
+  for (std::uint32_t seen = done.load(std::memory_order_acquire); seen < needed;
        seen = done.load(std::memory_order_acquire)) {
     done.wait(seen, std::memory_order_acquire);
   }

@@ -1,9 +1,9 @@
 // Description slices condensed ahead of the run's turn, on worker threads: the run reads lines
 // in batches, hands each batch to the workers, and takes the condensed pieces back in order
 // while the workers go on with the next batches. A pool without workers has the reading thread
-// condense each batch as it hands it over, still beside the assembling. Condensing a slice
-// depends on nothing but the slice, so what comes back is exactly what condensing in turn would
-// give, warnings included.
+// condense each batch as it hands it over, and the assembling thread take the rest of it when
+// it gets there first. Condensing a slice depends on nothing but the slice, so what comes back
+// is exactly what condensing in turn would give, warnings included.
 #ifndef BREVOR_RUN_PIPELINE_CONDENSE_POOL_H_
 #define BREVOR_RUN_PIPELINE_CONDENSE_POOL_H_
 
@@ -55,7 +55,11 @@ class CondensePool {
  public:
   static constexpr std::size_t kSlots = 4;  // being read, being condensed, being assembled
 
-  /// Starts `workers` threads; with none, Submit condenses the batch on the calling thread.
+  /// Lines taken at a time where two threads share a batch's condensing.
+  static constexpr std::size_t kChunk = 32;
+
+  /// Starts `workers` threads. With none, the thread that submits a batch and the one that
+  /// waits for it condense it between them, kChunk lines at a time, whichever gets there first.
   explicit CondensePool(std::size_t workers);
   ~CondensePool();
   CondensePool(const CondensePool&) = delete;
@@ -63,20 +67,27 @@ class CondensePool {
 
   /// The batch of sequence number `seq` (0, 1, 2, ...), which shares its slot with seq + 3.
   LineBatch& batch(std::uint64_t seq) { return slots_[seq % kSlots]; }
-  /// Batch `seq` is filled: the workers condense it. Called in sequence order.
+  /// Batch `seq` is filled: the workers condense it (without workers, this thread takes part).
+  /// Called in sequence order, by one thread.
   void Submit(std::uint64_t seq);
-  /// Waits until batch `seq` is condensed. Throws std::bad_alloc when memory ran out there.
+  /// Waits until batch `seq` is condensed (without workers, taking part). Throws std::bad_alloc
+  /// when memory ran out there. Called in sequence order, by one thread.
   void Wait(std::uint64_t seq);
 
  private:
   void Work(std::size_t worker);
   void Stop();
+  // Condenses chunks of batch `seq` that no thread has taken yet, until none is left.
+  void CondenseChunks(std::uint64_t seq);
+  static std::size_t Chunks(const LineBatch& b) { return (b.count + kChunk - 1) / kChunk; }
 
   const std::size_t workers_;
-  const bool on_submitting_thread_;
+  const bool shared_;  // no workers: the submitting and the waiting thread share the condensing
   std::unique_ptr<LineBatch[]> slots_;
-  std::array<std::atomic<std::uint32_t>, kSlots> done_{};  // workers finished with the slot
-  std::atomic<std::uint64_t> submitted_{0};                // batches handed over
+  // Per slot: workers finished with it, or where the condensing is shared, chunks finished.
+  std::array<std::atomic<std::uint32_t>, kSlots> done_{};
+  std::array<std::atomic<std::uint32_t>, kSlots> claimed_{};  // shared: chunks taken so far
+  std::atomic<std::uint64_t> submitted_{0};                   // batches handed over
   std::atomic<bool> stopping_{false};
   std::vector<std::thread> threads_;
 };
