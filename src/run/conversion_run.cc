@@ -255,8 +255,9 @@ int ConvertOnThisThread(const CommandLine& command_line, Console& console, FileS
 // processors: the writing thread waits on the system much of the time, and condensing is the
 // bulk of what is left (held to two processors, a run to /dev/null took a fifth less time with
 // a worker than with none). There the reading thread condenses what it reads instead of a
-// worker: a thread fewer to share them, and each batch stays with one core until it is
-// assembled (a few per cent less time and processor time again).
+// worker, and the assembling thread takes the rest of a batch when it gets there first: a
+// thread fewer to share the two, and neither waits while the other condenses (about 7 % less
+// time again).
 std::size_t CondenseWorkers(std::size_t processors) {
   if (processors <= 2) return 0;
   return processors <= 3 ? 1 : std::min<std::size_t>(processors - 3, 4);
