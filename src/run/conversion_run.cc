@@ -100,13 +100,14 @@ bool FillBatch(RunState& run, ErrorState& error, LineBatch& batch) {
       batch.failure = error.LastErrorCode;
       return false;
     }
-    PreparedLine& line = batch.lines[batch.count++];
+    PreparedLine line;
     line.bytes = FileBytes(run.input, error);
     line.blank = IsBlank(run.Line);
     line.warned = false;
     line.length = 0;
     std::memcpy(line.head.data(), run.Line.data(), line.head.size());
     std::memcpy(line.slice.data(), run.Line.data() + kSliceStart - 1, line.slice.size());
+    StoreLine(batch.lines[batch.count++], line);
   }
   return true;
 }

@@ -4,6 +4,19 @@
 #include <cstring>
 #include <new>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define BREVOR_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define BREVOR_SANITIZED 1
+#endif
+#if defined(__SSE2__) && !defined(BREVOR_SANITIZED)
+#define BREVOR_STREAMING_STORES 1
+#include <emmintrin.h>
+#endif
+
 #include "listing/listing.h"
 #include "text/field/text_ops.h"
 
@@ -45,6 +58,19 @@ void CondenseShare(LineBatch& b, std::size_t from, std::size_t to, WarningsOf& c
 
 }  // namespace
 
+void StoreLine(PreparedLine& to, const PreparedLine& from) {
+#if BREVOR_STREAMING_STORES
+  static_assert(sizeof(PreparedLine) % sizeof(__m128i) == 0 && alignof(PreparedLine) >= 16);
+  auto* const target = reinterpret_cast<__m128i*>(&to);
+  const auto* const source = reinterpret_cast<const __m128i*>(&from);
+  for (std::size_t i = 0; i < sizeof(PreparedLine) / sizeof(__m128i); ++i) {
+    _mm_stream_si128(target + i, _mm_load_si128(source + i));
+  }
+#else
+  to = from;
+#endif
+}
+
 CondensePool::CondensePool(std::size_t workers)
     : workers_(workers == 0 ? 1 : workers), shared_(workers == 0), slots_(new LineBatch[kSlots]) {
   if (shared_) return;
@@ -71,6 +97,9 @@ void CondensePool::Stop() {
 }
 
 void CondensePool::Submit(std::uint64_t seq) {
+#if BREVOR_STREAMING_STORES
+  _mm_sfence();  // the release below does not order streaming stores
+#endif
   if (shared_) claimed_[seq % kSlots].store(0, std::memory_order_relaxed);
   submitted_.store(seq + 1, std::memory_order_release);
   submitted_.notify_all();

@@ -36,6 +36,14 @@ struct alignas(64) PreparedLine {
 };
 static_assert(sizeof(PreparedLine) == 128);
 
+/// Writes `from` into a batch's line `to`. A batch's lines were last read or written on other
+/// cores, and ordinary stores would wait, one line after the other, for each cache line to come
+/// over before they are done (held to two processors, a tenth of the run's processor time).
+/// Where the processor has them, streaming stores write the line without fetching it; Submit
+/// makes them visible before the batch is handed over. Sanitized builds copy plainly, so that
+/// their checks see every write.
+void StoreLine(PreparedLine& to, const PreparedLine& from);
+
 /// Lines as NextLine read them, and what condensing made of their slices.
 struct LineBatch {
   static constexpr std::size_t kLines = 1024;
