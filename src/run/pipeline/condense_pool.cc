@@ -71,9 +71,7 @@ void StoreLine(PreparedLine& to, const PreparedLine& from) {
 #endif
 }
 
-CondensePool::CondensePool(std::size_t workers)
-    : workers_(workers == 0 ? 1 : workers), shared_(workers == 0), slots_(new LineBatch[kSlots]) {
-  if (shared_) return;
+CondensePool::CondensePool(std::size_t workers) : workers_(workers), slots_(new LineBatch[kSlots]) {
   threads_.reserve(workers_);
   try {
     for (std::size_t w = 0; w < workers_; ++w) threads_.emplace_back([this, w] { Work(w); });
@@ -100,10 +98,10 @@ void CondensePool::Submit(std::uint64_t seq) {
 #if BREVOR_STREAMING_STORES
   _mm_sfence();  // the release below does not order streaming stores
 #endif
-  if (shared_) claimed_[seq % kSlots].store(0, std::memory_order_relaxed);
+  if (shared()) claimed_[seq % kSlots].store(0, std::memory_order_relaxed);
   submitted_.store(seq + 1, std::memory_order_release);
   submitted_.notify_all();
-  if (shared_) CondenseChunks(seq);
+  if (shared()) CondenseChunks(seq);
 }
 
 void CondensePool::CondenseChunks(std::uint64_t seq) {
@@ -122,7 +120,7 @@ void CondensePool::CondenseChunks(std::uint64_t seq) {
 void CondensePool::Wait(std::uint64_t seq) {
   std::atomic<std::uint32_t>& done = done_[seq % kSlots];
   std::uint32_t needed = static_cast<std::uint32_t>(workers_);
-  if (shared_) {
+  if (shared()) {
     // Rather than wait while the reading thread condenses the batch, this thread takes the
     // chunks it has not come to yet.
     for (std::uint64_t seen = submitted_.load(std::memory_order_acquire); seen <= seq;

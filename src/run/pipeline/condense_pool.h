@@ -89,8 +89,10 @@ class CondensePool {
   void CondenseChunks(std::uint64_t seq);
   static std::size_t Chunks(const LineBatch& b) { return (b.count + kChunk - 1) / kChunk; }
 
+  // No workers: the submitting and the waiting thread share the condensing.
+  bool shared() const { return workers_ == 0; }
+
   const std::size_t workers_;
-  const bool shared_;  // no workers: the submitting and the waiting thread share the condensing
   std::unique_ptr<LineBatch[]> slots_;
   // Per slot: workers finished with it, or where the condensing is shared, chunks finished.
   std::array<std::atomic<std::uint32_t>, kSlots> done_{};
