@@ -155,9 +155,9 @@ bool Apply(std::size_t index, WorkingText& text, Console& console) {
 
 // Every step of the per-slice work is inlined here, so that the rules run as one loop with no
 // calls between them (only the cold warnings stay out of line).
-[[gnu::flatten]] std::size_t ApplyCondenseRules(DescriptionField& line, std::size_t extent,
+[[gnu::flatten]] std::size_t ApplyCondenseRules(DescriptionField& line, std::size_t length,
                                                 Console& console) {
-  WorkingText text(line, extent);
+  WorkingText text(line, WorkingText::Length{length});
   Candidates candidates(text.text());
   text.set_index(&candidates);
   for (std::size_t r = candidates.Next(); r < kCondenseRuleCount; r = candidates.Next()) {

@@ -10,9 +10,10 @@
 
 namespace brevor {
 
-/// Applies every rule of CondenseRules, in order, to a field that is not blank and holds only
-/// blanks from `extent` on. Returns the length of the result without its trailing blanks.
-std::size_t ApplyCondenseRules(DescriptionField& line, std::size_t extent, Console& console);
+/// Applies every rule of CondenseRules, in order, to a field whose text is `length` bytes long
+/// without its trailing blanks (not 0), with only blanks after it. Returns the length of the
+/// result without its trailing blanks.
+std::size_t ApplyCondenseRules(DescriptionField& line, std::size_t length, Console& console);
 
 }  // namespace brevor
 

@@ -43,6 +43,11 @@ class WorkingText {
 
   /// `extent`: the field holds only blanks from there on (a hint that saves a scan).
   explicit WorkingText(DescriptionField& field, std::size_t extent = kSize);
+  /// The length of the text without its trailing blanks, when the caller knows it already.
+  struct Length {
+    std::size_t value;
+  };
+  WorkingText(DescriptionField& field, Length length) : field_(field), clipped_(length.value) {}
 
   static constexpr std::size_t kNoRule = static_cast<std::size_t>(-1);
 

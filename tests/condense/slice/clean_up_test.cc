@@ -33,9 +33,10 @@ void ExpectCleanedUp(const std::string& text) {
   EXPECT_TRUE(HoldsText(line, want));
 }
 
-// Lengths around the eight-byte steps, where the last step overlaps the one before it.
+// Lengths around the eight-byte steps, where the last step overlaps the one before it, and
+// around 64, up to which a text is cleaned as one block.
 TEST(CleanUp, EveryByteAtEveryPlace) {
-  for (const std::size_t length : {1, 2, 7, 8, 9, 15, 16, 17, 23, 50}) {
+  for (const std::size_t length : {1, 2, 7, 8, 9, 15, 16, 17, 23, 50, 63, 64, 65, 100}) {
     for (std::size_t at = 0; at < length; ++at) {
       for (int byte = 0; byte < 256; ++byte) {
         std::string text(length, 'x');
