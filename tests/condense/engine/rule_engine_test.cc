@@ -132,12 +132,15 @@ TEST_P(RuleEngineSlow, CondensesSlicesExactlyAsTheReference) {
   for (int i = 0; i < 103000; ++i) {
     // Slices as a listing has them, and then texts of any length up to the whole field,
     // which the rules may cut from long to short while they work.
-    const std::string slice = maker.Line(i < 100000 ? 50 : 40 + maker.Below(216));
+    const bool listing_slice = i < 100000;
+    const std::string slice = maker.Line(listing_slice ? 50 : 40 + maker.Below(216));
     if (i % kShards != GetParam()) continue;
     DescriptionField fast = MakeField(slice);
     DescriptionField reference = MakeField(slice);
     CapturedConsole fast_console, reference_console;
-    const std::size_t length = CondenseDescription(fast, fast_console, fast.kCapacity);
+    // A listing's slice comes with the extent the listing reader gives it.
+    const std::size_t length =
+        CondenseDescription(fast, fast_console, listing_slice ? 50 : fast.kCapacity);
     CondenseDescriptionReference(reference, reference_console);
     ASSERT_EQ(fast.view(), reference.view()) << "slice '" << slice << "'";
     ASSERT_EQ(length, Clip(reference.view()).size()) << "slice '" << slice << "'";
