@@ -19,8 +19,8 @@ static_assert(kReplacementBlock <= kShort);  // a block copied whole stays insid
 
 }  // namespace
 
-WorkingText::WorkingText(DescriptionField& field, std::size_t extent)
-    : field_(field), clipped_(Len(Clip(std::string_view(field.data(), extent)))) {}
+WorkingText::WorkingText(DescriptionField& field)
+    : field_(field), clipped_(Len(Clip(field.view()))) {}
 
 const std::array<char, WorkingText::kSize>& WorkingText::Upper() const {
   if (upper_made_) return upper_;

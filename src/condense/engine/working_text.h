@@ -41,8 +41,7 @@ class WorkingText {
  public:
   static constexpr std::size_t kSize = DescriptionField::kCapacity;
 
-  /// `extent`: the field holds only blanks from there on (a hint that saves a scan).
-  explicit WorkingText(DescriptionField& field, std::size_t extent = kSize);
+  explicit WorkingText(DescriptionField& field);
   /// The length of the text without its trailing blanks, when the caller knows it already.
   struct Length {
     std::size_t value;
