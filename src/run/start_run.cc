@@ -62,8 +62,9 @@ std::string_view ProgramVersion() {
 }
 
 StartOutcome StartRun(RunState& run, const CommandLine& command_line) {
-  // Only a lone word can ask: with two or more, every word is a name or a number.
-  const bool lone = command_line.ParameterCount() == 1;
+  // Only a lone word can ask: with two or more, every word is a name or a number. A comma
+  // makes two, though the word after it is empty ("--help," names no output).
+  const bool lone = command_line.ParameterCount() == 1 && !command_line.CutAtComma();
   const std::string_view word = command_line.CommandParameter(1);
   if (lone && IsOneOf(word, {"--version", "-V"})) {
     TypeText(run.console, Join("brevor ", kVersion, "\r\n"));

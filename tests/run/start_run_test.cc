@@ -32,7 +32,8 @@ std::unique_ptr<Started> Start(std::string_view tail) {
 }
 
 TEST(StartRun, UsageWhenANameIsMissing) {
-  for (std::string_view tail : {"", " ", " in", " in \"\"", " \"\" out", " \" \" out", " --HELP"}) {
+  for (std::string_view tail : {"", " ", " in", " in \"\"", " \"\" out", " \" \" out", " --HELP",
+                                " --help ,", " --help,", " ,--help", " -V,"}) {
     const auto s = Start(tail);
     EXPECT_EQ(s->outcome, StartOutcome::kUsage) << "tail '" << tail << "'";
     EXPECT_EQ(s->console.bytes(), std::string(kBanner) + std::string(kUsage)) << tail;

@@ -13,7 +13,7 @@ CommandLine::CommandLine(std::string_view tail) {
   std::size_t i = 0;
   const std::size_t size = tail.size();
   while (true) {
-    while (i < size && IsSeparator(tail[i])) ++i;
+    for (; i < size && IsSeparator(tail[i]); ++i) cut_at_comma_ |= tail[i] == ',';
     if (i >= size) return;
     std::string word;
     // A word ends at a separator, at the end of the tail, or right after a closing quote.

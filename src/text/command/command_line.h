@@ -17,9 +17,13 @@ class CommandLine {
   std::string_view CommandParameter(std::size_t n) const;
   /// How many words there are, empty ones included.
   std::size_t ParameterCount() const { return words_.size(); }
+  /// Whether a comma outside quotes cut the tail somewhere (so it held more than one argument,
+  /// even where the words after it are empty).
+  bool CutAtComma() const { return cut_at_comma_; }
 
  private:
   std::vector<std::string> words_;
+  bool cut_at_comma_ = false;
 };
 
 /// Forms the command tail from arguments the platform already cut into words, so that cutting
