@@ -189,6 +189,9 @@ int Convert(RunState& run, const CommandLine& command_line, CondensePool* pool) 
   // Everything the conversion needs is made before any file is touched, so that no run that
   // runs out of memory has emptied its output.
   PrepareCondensing();
+  // What the start typed is out before any file is touched, as when the run types it itself:
+  // standard output may be one of the run's own files.
+  run.console.Settle();
 
   TextFile& output = run.entries.output;
   run.input.SetName(run.InputOpenName);

@@ -11,8 +11,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "os/error_code.h"
@@ -327,6 +329,39 @@ TEST(ConversionRun, WritingOnItsOwnThreadChangesNothing) {
       EXPECT_EQ(threaded.remarks, inline_run.remarks);
       EXPECT_TRUE(threaded.output == inline_run.output) << "the outputs differ";
     }
+  }
+}
+
+// Standard output may be one of the run's own files (`brevor in.dir out.bbs >>in.dir`): what
+// the start types is out before the input is opened or the output made, as in a run that types
+// it itself, whichever thread writes the console.
+TEST(ConversionRun, TheStartIsTypedBeforeAnyFileIsTouched) {
+  class Watching final : public Console {
+   public:
+    explicit Watching(const MemoryFileSystem& files) : files_(files) {}
+    void Write(std::string_view bytes) override {
+      // A run that does not wait for its console goes on meanwhile.
+      if (typed_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      touched_ = touched_ || files_.open_handles() != 0 || files_.Exists("out.bbs");
+      if (!touched_) before_files_.append(bytes);
+      typed_.append(bytes);
+    }
+    const std::string& before_files() const { return before_files_; }
+
+   private:
+    const MemoryFileSystem& files_;
+    bool touched_ = false;
+    std::string typed_, before_files_;
+  };
+  for (const Writing writing : {Writing::kInline, Writing::kOwnThread}) {
+    SCOPED_TRACE(writing == Writing::kInline ? "inline" : "writing on a thread of its own");
+    MemoryFileSystem files;
+    files.SetFile("in.dir", LongListing());
+    Watching console(files);
+    EXPECT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), console, files, writing, 2), 0);
+    EXPECT_TRUE(console.before_files().starts_with("Brevor ")) << console.before_files();
+    EXPECT_TRUE(console.before_files().ends_with("\r\nConverting IN.DIR to OUT.BBS.\r\n"))
+        << console.before_files();
   }
 }
 

@@ -40,6 +40,16 @@ void EventChannel::Finish() {
   Publish();
 }
 
+void EventChannel::Drain() {
+  Publish();
+  // The taker gives back what it took once it has dealt with it and finds nothing more.
+  while (read_seen_ < head_ && !stopped()) {
+    read_seen_ = read_.load(std::memory_order_acquire);
+    if (read_seen_ >= head_) break;
+    read_.wait(read_seen_, std::memory_order_acquire);
+  }
+}
+
 void EventChannel::Publish() {
   if (published_ == head_) return;
   published_ = head_;

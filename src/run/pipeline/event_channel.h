@@ -38,6 +38,9 @@ class EventChannel {
   bool Put(Kind kind, std::string_view bytes);
   /// Queues kEnd and hands over everything queued.
   void Finish();
+  /// Hands over everything queued and waits until the taking thread has dealt with all of it
+  /// (or has stopped).
+  void Drain();
   bool stopped() const { return stopped_.load(std::memory_order_acquire); }
 
   // The taking thread.

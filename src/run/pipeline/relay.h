@@ -22,6 +22,7 @@ class RelayConsole final : public Console {
     channel_.Put(EventChannel::Kind::kReportFailure, line);
   }
   void Remark(std::string_view line) override { channel_.Put(EventChannel::Kind::kRemark, line); }
+  void Settle() override { channel_.Drain(); }
 
  private:
   EventChannel& channel_;
