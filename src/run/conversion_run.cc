@@ -116,25 +116,32 @@ bool FillBatch(RunState& run, ErrorState& error, LineBatch& batch) {
 // and their slices condensed by the pool meanwhile; each line then meets the meter and the
 // converter in its turn, here.
 bool ConvertLinesAhead(RunState& run, CondensePool& pool) {
-  Precondensed precondensed;
-  run.entries.condenser = &precondensed;
   // Batches the assembly is done with: their slots may be read into again.
   std::atomic<std::uint64_t> taken{0};
   std::atomic<bool> stop{false};
-  std::thread reading([&] {
-    ErrorState error;
-    for (std::uint64_t seq = 0;; ++seq) {
-      for (std::uint64_t seen = taken.load(std::memory_order_acquire);
-           seq >= seen + CondensePool::kSlots; seen = taken.load(std::memory_order_acquire)) {
-        taken.wait(seen, std::memory_order_acquire);
+  std::thread reading;
+  try {
+    reading = std::thread([&] {
+      ErrorState error;
+      for (std::uint64_t seq = 0;; ++seq) {
+        for (std::uint64_t seen = taken.load(std::memory_order_acquire);
+             seq >= seen + CondensePool::kSlots; seen = taken.load(std::memory_order_acquire)) {
+          taken.wait(seen, std::memory_order_acquire);
+        }
+        if (stop.load(std::memory_order_acquire)) return;
+        LineBatch& batch = pool.batch(seq);
+        batch.last = !FillBatch(run, error, batch);
+        pool.Submit(seq);
+        if (batch.last) return;
       }
-      if (stop.load(std::memory_order_acquire)) return;
-      LineBatch& batch = pool.batch(seq);
-      batch.last = !FillBatch(run, error, batch);
-      pool.Submit(seq);
-      if (batch.last) return;
-    }
-  });
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had (a limit on threads or on memory): nothing is read yet, and this
+    // thread reads as a run on one thread does.
+    return ConvertLines(run);
+  }
+  Precondensed precondensed;
+  run.entries.condenser = &precondensed;
   const auto done_with = [&](std::uint64_t count, bool stopping) {
     if (stopping) stop.store(true, std::memory_order_release);
     taken.store(stopping ? count + CondensePool::kSlots : count, std::memory_order_release);

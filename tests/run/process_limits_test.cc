@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,6 +116,43 @@ TEST(ProcessLimits, TooLittleMemoryEndsWithALineNeverWithASignal) {
     }
   }
   RecordProperty("runs_that_ran_out_of_memory", ended_for_memory);
+}
+
+// Fewer threads to be had than the run would start, from none up to enough: whichever thread
+// the system refuses, the run does the work on the threads it has and writes the same bytes.
+// (Root is bound by no such limit, so the runs give root up, and run a copy of the program
+// where that user can reach it.)
+TEST(ProcessLimits, TooFewThreadsGiveTheSameRun) {
+  const std::string listing = testing::SampleListing(5000);
+  TempDir plain;
+  WriteFileBytes(plain.File("input.dir"), listing);
+  const testing::ProcessResult whole =
+      testing::RunProgram({"input.dir", "files.bbs"}, plain.path());
+  ASSERT_EQ(whole.status, 0);
+  const std::string whole_output = ReadFileBytes(plain.File("files.bbs"));
+  TempDir reachable;
+  const std::string program = reachable.File("brevor");
+  WriteFileBytes(program, ReadFileBytes(testing::ProgramUnderTest()));
+  ASSERT_EQ(::chmod(reachable.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+  for (long threads = 1; threads <= 10; ++threads) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    TempDir dir;
+    WriteFileBytes(dir.File("input.dir"), listing);
+    WriteFileBytes(dir.File("files.bbs"), "AN OLDER LISTING.ZIP\r\n");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(dir.File("files.bbs").c_str(), 0666), 0);
+    Launch launch{{"input.dir", "files.bbs"}, dir.path()};
+    launch.program = program;
+    launch.unprivileged = true;
+    launch.process_limit = threads;
+    const testing::ProcessResult result = testing::RunProgram(launch);
+    if (result.status == testing::kCannotDropPrivileges) GTEST_SKIP() << "root cannot be left";
+    ASSERT_NE(result.status, -1) << "ended by a signal";
+    EXPECT_EQ(result.status, 0) << result.stdout_bytes.substr(0, 300);
+    EXPECT_TRUE(result.stdout_bytes == whole.stdout_bytes) << "the consoles differ";
+    EXPECT_TRUE(ReadFileBytes(dir.File("files.bbs")) == whole_output) << "the outputs differ";
+  }
 }
 
 // Standard output a non-blocking pipe whose reader starts late: every byte still arrives, the

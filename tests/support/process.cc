@@ -61,6 +61,11 @@ pid_t StartProgram(const Launch& launch) {
     const rlimit limit = {bytes, bytes};
     if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(127);
   }
+  if (launch.process_limit >= 0) {
+    const rlim_t count = static_cast<rlim_t>(launch.process_limit);
+    const rlimit limit = {count, count};
+    if (::setrlimit(RLIMIT_NPROC, &limit) != 0) ::_exit(127);
+  }
   if (launch.unprivileged && !DropPrivileges()) ::_exit(kCannotDropPrivileges);
   if (::chdir(launch.directory.c_str()) != 0) ::_exit(127);
   if (launch.environment) {
