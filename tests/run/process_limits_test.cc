@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -135,6 +137,17 @@ TEST(ProcessLimits, TooFewThreadsGiveTheSameRun) {
   WriteFileBytes(program, ReadFileBytes(testing::ProgramUnderTest()));
   ASSERT_EQ(::chmod(reachable.path().c_str(), 0755), 0);
   ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+  // A sanitized build checks for leaks at its end on a thread of its own, which these limits
+  // refuse too; the run is what is checked here.
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    if (!std::string_view(*variable).starts_with("ASAN_OPTIONS="))
+      environment.emplace_back(*variable);
+  }
+  const char* asan_options = std::getenv("ASAN_OPTIONS");
+  environment.push_back(
+      "ASAN_OPTIONS=" + (asan_options != nullptr ? std::string(asan_options) + ":" : "") +
+      "detect_leaks=0");
   for (long threads = 1; threads <= 10; ++threads) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
     TempDir dir;
@@ -146,6 +159,7 @@ TEST(ProcessLimits, TooFewThreadsGiveTheSameRun) {
     launch.program = program;
     launch.unprivileged = true;
     launch.process_limit = threads;
+    launch.environment = environment;
     const testing::ProcessResult result = testing::RunProgram(launch);
     if (result.status == testing::kCannotDropPrivileges) GTEST_SKIP() << "root cannot be left";
     ASSERT_NE(result.status, -1) << "ended by a signal";
