@@ -8,7 +8,8 @@
 //   cut at its commas as a user typing it would see.
 // - TextToNumber of the tail and of every word: only the first 40 characters count, and the
 //   value is the decimal number at their start as a long double reads it, to within rounding.
-// - The run start takes two names and a line length of 255 or from 60 to 4,000 from any tail.
+// - The run start answers a help or version word only when it stands alone, and otherwise takes
+//   two names and a line length of 255 or from 60 to 4,000 from any tail.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -118,7 +119,18 @@ void CheckNumber(std::string_view t) {
   }
 }
 
-void CheckStartRun(const CommandLine& line) {
+// Whether a comma outside quotes stands in the tail (a doubled quote inside quotes leaves them
+// and enters them again, which comes to the same).
+bool CommaOutsideQuotes(std::string_view tail) {
+  bool quoted = false;
+  for (const char c : tail) {
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted) return true;
+  }
+  return false;
+}
+
+void CheckStartRun(std::string_view tail, const CommandLine& line) {
   CapturedConsole console;
   MemoryFileSystem files;
   auto state = std::make_unique<RunState>(console, files);  // the records are large
@@ -126,7 +138,8 @@ void CheckStartRun(const CommandLine& line) {
   const StartOutcome outcome = StartRun(run, line);
   const bool go_on = outcome == StartOutcome::kGoOn;
   const std::string_view usage = "Syntax:  BREVOR input output [linelength]\r\n";
-  const bool asks = line.ParameterCount() == 1 &&
+  // A comma makes a second parameter, if an empty one: the word is then not alone.
+  const bool asks = line.ParameterCount() == 1 && !CommaOutsideQuotes(tail) &&
                     (line.CommandParameter(1) == "--help" || line.CommandParameter(1) == "-h" ||
                      line.CommandParameter(1) == "-?" || line.CommandParameter(1) == "/?" ||
                      line.CommandParameter(1) == "--version" || line.CommandParameter(1) == "-V");
@@ -164,7 +177,7 @@ void CheckTail(std::string_view tail) {
   CheckNumber(tail);
   for (const std::string& w : words) CheckNumber(w);
   // No platform hands over a NUL byte, and a shown name would end at one.
-  if (tail.find('\0') == std::string_view::npos) CheckStartRun(line);
+  if (tail.find('\0') == std::string_view::npos) CheckStartRun(tail, line);
 }
 
 // The input cut at NUL bytes, as the arguments a platform would hand over.
