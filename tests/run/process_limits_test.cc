@@ -148,7 +148,8 @@ TEST(ProcessLimits, TooFewThreadsGiveTheSameRun) {
   environment.push_back(
       "ASAN_OPTIONS=" + (asan_options != nullptr ? std::string(asan_options) + ":" : "") +
       "detect_leaks=0");
-  for (long threads = 1; threads <= 10; ++threads) {
+  int ran = 0;
+  for (long threads = 1; threads <= 16; ++threads) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
     TempDir dir;
     WriteFileBytes(dir.File("input.dir"), listing);
@@ -163,10 +164,19 @@ TEST(ProcessLimits, TooFewThreadsGiveTheSameRun) {
     const testing::ProcessResult result = testing::RunProgram(launch);
     if (result.status == testing::kCannotDropPrivileges) GTEST_SKIP() << "root cannot be left";
     ASSERT_NE(result.status, -1) << "ended by a signal";
+    if (result.status == 127) {
+      // The system refused the program itself: that user already had as many processes
+      // (other tests run as that user too).
+      EXPECT_EQ(result.stdout_bytes, "");
+      EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")), "AN OLDER LISTING.ZIP\r\n");
+      continue;
+    }
+    ++ran;
     EXPECT_EQ(result.status, 0) << result.stdout_bytes.substr(0, 300);
     EXPECT_TRUE(result.stdout_bytes == whole.stdout_bytes) << "the consoles differ";
     EXPECT_TRUE(ReadFileBytes(dir.File("files.bbs")) == whole_output) << "the outputs differ";
   }
+  EXPECT_GT(ran, 0) << "no run got as far as starting";
 }
 
 // Standard output a non-blocking pipe whose reader starts late: every byte still arrives, the
