@@ -14,6 +14,19 @@ namespace brevor {
 /// anything is typed or opened.
 void PrepareProcess();
 
+/// Held around a write that must land whole (a line of the output file). A signal that would
+/// end the process (an interrupt, a hang-up, a termination request) then waits until the
+/// write is done; at any other moment it ends the process at once, as it always did. Without
+/// it the system may cut a write to a file short at a page when such a signal comes, and the
+/// listing would end in half a line. PrepareProcess sets this up; one write at a time.
+class WholeWrite {
+ public:
+  WholeWrite();
+  ~WholeWrite();
+  WholeWrite(const WholeWrite&) = delete;
+  WholeWrite& operator=(const WholeWrite&) = delete;
+};
+
 /// The command line as the platform hands it over.
 struct ProcessCommandLine {
   /// Whether `typed` holds the whole line as the user typed it, program name included (Windows

@@ -7,6 +7,10 @@ void PrepareProcess() {
   // Nothing to guard against here: a write to a closed pipe fails without ending the process.
 }
 
+// Windows ends a process on Ctrl+C in a way of its own; nothing is held here.
+WholeWrite::WholeWrite() = default;
+WholeWrite::~WholeWrite() = default;
+
 std::size_t UsableProcessors() {
   DWORD_PTR process = 0;
   DWORD_PTR system = 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "os/error_code.h"
+#include "os/process.h"
 #include "os/system_file_system.h"
 
 namespace brevor {
@@ -155,6 +156,7 @@ std::uint16_t SystemFileSystem::ReadAt(FileHandle handle, std::int64_t offset, c
 
 std::uint16_t SystemFileSystem::WriteAt(FileHandle handle, std::int64_t offset, const char* data,
                                         std::size_t size) {
+  const WholeWrite whole;  // a line stands in the listing whole or not at all
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = ::pwrite(Descriptor(handle), data + done, size - done,

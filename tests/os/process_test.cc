@@ -1,0 +1,83 @@
+// A signal that ends the process waits for a write held whole, and only for that.
+#include "os/process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace brevor {
+namespace {
+
+struct Ended {
+  std::string said;  // what the child wrote before it ended
+  int signal = 0;    // the signal that ended it, or 0 when it exited
+};
+
+// Runs `body` in a forked child that reports its steps on a pipe.
+template <typename Body>
+Ended InChild(Body body) {
+  int pipe_ends[2];
+  EXPECT_EQ(::pipe(pipe_ends), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipe_ends[0]);
+    PrepareProcess();
+    body(pipe_ends[1]);
+    ::_exit(0);
+  }
+  ::close(pipe_ends[1]);
+  Ended ended;
+  char c;
+  while (::read(pipe_ends[0], &c, 1) == 1) ended.said.push_back(c);
+  ::close(pipe_ends[0]);
+  int status = 0;
+  EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+  if (WIFSIGNALED(status)) ended.signal = WTERMSIG(status);
+  return ended;
+}
+
+void Say(int fd, char c) {
+  (void)!::write(fd, &c, 1);
+}
+
+TEST(WholeWrite, AnEndingSignalWaitsForTheWriteAndEndsTheProcessAfterIt) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const Ended held = InChild([signal](int fd) {
+      {
+        const WholeWrite whole;
+        ::raise(signal);
+        Say(fd, 'w');  // the rest of the write
+      }
+      Say(fd, 'x');  // never: the process ends as the write is done
+    });
+    EXPECT_EQ(held.said, "w");
+    EXPECT_EQ(held.signal, signal);
+
+    const Ended at_once = InChild([signal](int fd) {
+      Say(fd, 'a');
+      ::raise(signal);
+      Say(fd, 'x');  // never
+    });
+    EXPECT_EQ(at_once.said, "a");
+    EXPECT_EQ(at_once.signal, signal);
+  }
+}
+
+// A signal ignored when the program started (nohup) stays ignored.
+TEST(WholeWrite, AnIgnoredSignalStaysIgnored) {
+  const Ended ended = InChild([](int fd) {
+    ::signal(SIGHUP, SIG_IGN);
+    PrepareProcess();
+    ::raise(SIGHUP);
+    Say(fd, 'a');
+  });
+  EXPECT_EQ(ended.said, "a");
+  EXPECT_EQ(ended.signal, 0);
+}
+
+}  // namespace
+}  // namespace brevor
