@@ -78,10 +78,7 @@ Outcome RunIn(const std::string& directory, const std::vector<std::string>& argu
   std::optional<TempDir> reachable;
   if (unprivileged) {
     reachable.emplace();
-    launch.program = reachable->File("brevor");
-    WriteFileBytes(launch.program, ReadFileBytes(testing::ProgramUnderTest()));
-    EXPECT_EQ(::chmod(reachable->path().c_str(), 0755), 0);
-    EXPECT_EQ(::chmod(launch.program.c_str(), 0755), 0);
+    launch.program = testing::ProgramCopyForEveryone(*reachable);
   }
   const testing::ProcessResult result = testing::RunProgram(launch);
   Outcome run;

@@ -133,10 +133,7 @@ TEST(ProcessLimits, TooFewThreadsGiveTheSameRun) {
   ASSERT_EQ(whole.status, 0);
   const std::string whole_output = ReadFileBytes(plain.File("files.bbs"));
   TempDir reachable;
-  const std::string program = reachable.File("brevor");
-  WriteFileBytes(program, ReadFileBytes(testing::ProgramUnderTest()));
-  ASSERT_EQ(::chmod(reachable.path().c_str(), 0755), 0);
-  ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+  const std::string program = testing::ProgramCopyForEveryone(reachable);
   // A sanitized build checks for leaks at its end on a thread of its own, which these limits
   // refuse too; the run is what is checked here.
   std::vector<std::string> environment;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+
+#include "support/files.h"
 
 namespace brevor::testing {
 
@@ -21,6 +24,15 @@ std::string ProgramUnderTest() {
   std::error_code ignored;
   const std::filesystem::path absolute = std::filesystem::absolute(program, ignored);
   return absolute.empty() ? std::string(program) : absolute.string();
+}
+
+std::string ProgramCopyForEveryone(const TempDir& folder) {
+  const std::string program = folder.File("brevor");
+  WriteFileBytes(program, ReadFileBytes(ProgramUnderTest()));
+  if (::chmod(folder.path().c_str(), 0755) != 0 || ::chmod(program.c_str(), 0755) != 0) {
+    throw std::runtime_error("cannot open " + program + " to everyone");
+  }
+  return program;
 }
 
 pid_t StartProgram(const Launch& launch) {

@@ -37,6 +37,12 @@ struct Launch {
 /// it under an emulator), taken as an absolute path.
 std::string ProgramUnderTest();
 
+class TempDir;
+
+/// A copy of the program under test in `folder`, which it opens to everyone: what a run as
+/// the unprivileged user starts, since the build may sit below a folder only root may enter.
+std::string ProgramCopyForEveryone(const TempDir& folder);
+
 /// Starts the program; the process id, or -1. Descriptors the test holds must be
 /// close-on-exec, or the program holds them too.
 pid_t StartProgram(const Launch& launch);
