@@ -274,17 +274,23 @@ std::size_t CondenseWorkers(std::size_t processors) {
   return processors <= 3 ? 1 : std::min<std::size_t>(processors - 3, 4);
 }
 
+// What ConvertWritingOnThisThread gives when the memory the threads share cannot be had:
+// nothing has happened yet.
+constexpr int kNotStarted = -1;
+
 // This thread writes; a second one does all the rest of the run, exactly as Convert does,
 // with its console and its finished lines handed over through the channel.
 int ConvertWritingOnThisThread(const CommandLine& command_line, Console& console, FileSystem& files,
                                std::size_t processors) {
   EventChannel channel;
+  if (!channel.ready()) return kNotStarted;
+  // Condensing, the bulk of the computing, is shared out where processors are left for it.
+  auto pool = std::make_unique<CondensePool>(CondenseWorkers(processors));
+  if (!pool->ready()) return kNotStarted;
   RelayConsole relay(channel, console.ShadeInUtf8());
   RelayEntryWriter writer(channel);
   auto state = std::make_unique<RunState>(relay, files);
   state->entries.writer = &writer;
-  // Condensing, the bulk of the computing, is shared out where processors are left for it.
-  auto pool = std::make_unique<CondensePool>(CondenseWorkers(processors));
   int computed = kExitFailure;
   std::thread computing([&] {
     computed = Guarded(relay, [&] { return Convert(*state, command_line, pool.get()); });
@@ -312,9 +318,11 @@ int RunConversion(const CommandLine& command_line, Console& console, FileSystem&
   if (processors == 0) processors = UsableProcessors();
   if (writing == Writing::kOwnThread && processors > 1) {
     try {
-      return Guarded(console, [&] {
+      const int status = Guarded(console, [&] {
         return ConvertWritingOnThisThread(command_line, console, files, processors);
       });
+      if (status != kNotStarted) return status;
+      // Without the memory the threads would share, this one does it all, as with no thread.
     } catch (const std::system_error&) {
       // No second thread to be had: nothing has happened yet, and this one does it all.
     }

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/files.h"
@@ -118,6 +119,44 @@ TEST(ProcessLimits, TooLittleMemoryEndsWithALineNeverWithASignal) {
     }
   }
   RecordProperty("runs_that_ran_out_of_memory", ended_for_memory);
+}
+
+// A run that may use two processors needs no more memory than one held to a single processor:
+// under every address-space limit at which the one runs whole, so does the other, with the same
+// bytes (without the memory its threads would share, it does the work on one thread).
+TEST(ProcessLimits, ARunOnTwoProcessorsNeedsNoMoreMemoryThanOnOne) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one processor only";
+  const std::string listing = testing::SampleListing(400);
+  const auto run_within = [&](long kib, int processors) {
+    TempDir dir;
+    WriteFileBytes(dir.File("input.dir"), listing);
+    Launch launch{{"input.dir", "files.bbs"}, dir.path()};
+    launch.address_space_limit = kib * 1024;
+    launch.processors = processors;
+    testing::ProcessResult result = testing::RunProgram(launch);
+    return std::pair{std::move(result), ReadFileBytes(dir.File("files.bbs"))};
+  };
+  long enough = 2048;
+  while (enough <= 262144 && run_within(enough, 1).first.status != 0) enough *= 2;
+  if (enough > 262144) GTEST_SKIP() << "the program needs more address space than limits allow";
+  // The least limit at which a run on one processor runs whole, to 16 KiB.
+  long too_little = enough / 2;
+  while (enough - too_little > 16) {
+    const long middle = (too_little + enough) / 2;
+    (run_within(middle, 1).first.status == 0 ? enough : too_little) = middle;
+  }
+  int compared = 0;
+  for (long kib = enough; kib <= enough + 2048; kib += 128) {
+    SCOPED_TRACE(std::to_string(kib) + " KiB");
+    const auto one = run_within(kib, 1);
+    if (one.first.status != 0) continue;
+    ++compared;
+    const auto two = run_within(kib, 2);
+    ASSERT_EQ(two.first.status, 0) << two.first.stdout_bytes.substr(0, 200);
+    EXPECT_TRUE(two.first.stdout_bytes == one.first.stdout_bytes) << "the consoles differ";
+    EXPECT_TRUE(two.second == one.second) << "the outputs differ";
+  }
+  EXPECT_GT(compared, 0);
 }
 
 // Fewer threads to be had than the run would start, from none up to enough: whichever thread

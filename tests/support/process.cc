@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -47,6 +48,20 @@ pid_t StartProgram(const Launch& launch) {
     envp.push_back(nullptr);
   }
 
+  cpu_set_t processors;
+  CPU_ZERO(&processors);
+  if (launch.processors > 0) {
+    cpu_set_t mine;
+    if (::sched_getaffinity(0, sizeof mine, &mine) != 0) return -1;
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < launch.processors; ++cpu) {
+      if (CPU_ISSET(cpu, &mine)) {
+        CPU_SET(cpu, &processors);
+        ++taken;
+      }
+    }
+  }
+
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
   // The child: only async-signal-safe calls from here on.
@@ -77,6 +92,9 @@ pid_t StartProgram(const Launch& launch) {
     const rlim_t count = static_cast<rlim_t>(launch.process_limit);
     const rlimit limit = {count, count};
     if (::setrlimit(RLIMIT_NPROC, &limit) != 0) ::_exit(127);
+  }
+  if (launch.processors > 0 && ::sched_setaffinity(0, sizeof processors, &processors) != 0) {
+    ::_exit(127);
   }
   if (launch.unprivileged && !DropPrivileges()) ::_exit(kCannotDropPrivileges);
   if (::chdir(launch.directory.c_str()) != 0) ::_exit(127);

@@ -25,6 +25,7 @@ struct Launch {
   long file_size_limit = -1;      // the most bytes a file may grow to (ulimit -f); -1: as it is
   long address_space_limit = -1;  // the most bytes of memory it may map (ulimit -v); -1: as it is
   long process_limit = -1;        // the most processes and threads its user may have (ulimit -u)
+  int processors = 0;             // held to the first this many of the test's processors; 0: all
   std::string program = {};       // what to run; empty: ProgramUnderTest()
   bool stdin_closed = false;      // standard input closed rather than from /dev/null
   int stderr_fd = -2;             // becomes its standard error; -2 leaves the test's own

@@ -1,6 +1,7 @@
 #include "run/pipeline/condense_pool.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -71,7 +72,18 @@ void StoreLine(PreparedLine& to, const PreparedLine& from) {
 #endif
 }
 
-CondensePool::CondensePool(std::size_t workers) : workers_(workers), slots_(new LineBatch[kSlots]) {
+void CondensePool::Release::operator()(LineBatch* slots) const {
+  for (std::size_t i = 0; i < kSlots; ++i) slots[i].~LineBatch();
+  std::free(slots);
+}
+
+CondensePool::CondensePool(std::size_t workers) : workers_(workers) {
+  static_assert(sizeof(LineBatch) % alignof(LineBatch) == 0);
+  void* const memory = std::aligned_alloc(alignof(LineBatch), kSlots * sizeof(LineBatch));
+  if (memory == nullptr) return;
+  auto* const slots = static_cast<LineBatch*>(memory);
+  for (std::size_t i = 0; i < kSlots; ++i) new (slots + i) LineBatch();
+  slots_.reset(slots);
   threads_.reserve(workers_);
   try {
     for (std::size_t w = 0; w < workers_; ++w) threads_.emplace_back([this, w] { Work(w); });

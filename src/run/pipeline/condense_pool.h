@@ -69,6 +69,9 @@ class CondensePool {
   /// Starts `workers` threads. With none, the thread that submits a batch and the one that
   /// waits for it condense it between them, kChunk lines at a time, whichever gets there first.
   explicit CondensePool(std::size_t workers);
+  /// Whether the batches could be had (and the workers started). Their memory is asked of the
+  /// system as such, so that batches refused leave the run free to go on one thread instead.
+  bool ready() const { return slots_ != nullptr; }
   ~CondensePool();
   CondensePool(const CondensePool&) = delete;
   CondensePool& operator=(const CondensePool&) = delete;
@@ -93,7 +96,10 @@ class CondensePool {
   bool shared() const { return workers_ == 0; }
 
   const std::size_t workers_;
-  std::unique_ptr<LineBatch[]> slots_;
+  struct Release {
+    void operator()(LineBatch* slots) const;
+  };
+  std::unique_ptr<LineBatch[], Release> slots_;
   // Per slot: workers finished with it, or where the condensing is shared, chunks finished.
   std::array<std::atomic<std::uint32_t>, kSlots> done_{};
   std::array<std::atomic<std::uint32_t>, kSlots> claimed_{};  // shared: chunks taken so far

@@ -6,7 +6,9 @@
 namespace brevor {
 
 EventChannel::EventChannel(std::size_t capacity)
-    : capacity_(capacity), batch_(capacity / 16), ring_(new char[capacity]) {}
+    : capacity_(capacity),
+      batch_(capacity / 16),
+      ring_(static_cast<char*>(std::malloc(capacity))) {}
 
 bool EventChannel::Put(Kind kind, std::string_view bytes) {
   const std::size_t need = kHeader + bytes.size();

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 
@@ -29,6 +30,9 @@ class EventChannel {
 
   /// Holds at most `capacity` bytes of events, each of which must fit in a quarter of it.
   explicit EventChannel(std::size_t capacity = std::size_t{1} << 20);
+  /// Whether the ring could be had. Its memory is asked of the system as such, so that a
+  /// ring refused leaves the run free to go on one thread instead.
+  bool ready() const { return ring_ != nullptr; }
   EventChannel(const EventChannel&) = delete;
   EventChannel& operator=(const EventChannel&) = delete;
 
@@ -58,7 +62,10 @@ class EventChannel {
 
   const std::size_t capacity_;
   const std::size_t batch_;  // hand over, and give back, in steps of this many bytes
-  std::unique_ptr<char[]> ring_;
+  struct Free {
+    void operator()(char* ring) const { std::free(ring); }
+  };
+  std::unique_ptr<char[], Free> ring_;
   // Bytes ever put and ever taken; a position in the ring is the count modulo the capacity.
   alignas(64) std::atomic<std::uint64_t> written_{0};
   alignas(64) std::atomic<std::uint64_t> read_{0};
