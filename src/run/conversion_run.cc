@@ -44,10 +44,17 @@ void TypeErrorText(Console& console, const ErrorState& error) {
   TypeFailure(console, Join(error.LastErrorText.view(), "\r\n"));
 }
 
+// The input is let go only once everything before is typed and written, as when the run
+// writes it all itself: until then, others may not write to it.
+void CloseInput(RunState& run) {
+  run.console.Settle();
+  CloseFile(run.input, run.error);
+}
+
 // ... and then the input is closed.
 int EndWithError(RunState& run) {
   TypeErrorText(run.console, run.error);
-  CloseFile(run.input, run.error);
+  CloseInput(run);
   return kExitFailure;
 }
 
@@ -239,7 +246,7 @@ int Convert(RunState& run, const CommandLine& command_line, CondensePool* pool) 
 
   if (!FinishListing(run.entries)) return EndWithError(run);
   ShowFinalProgress(run.BytesDone, run.BytesTotal, run.console);
-  CloseFile(run.input, run.error);
+  CloseInput(run);
   run.console.Remark(Summary(run));
   return kExitSuccess;
 }
@@ -300,7 +307,12 @@ int ConvertWritingOnThisThread(const CommandLine& command_line, Console& console
   try {
     ErrorState failure;
     written = WriteEvents(channel, console, state->entries.output, failure);
-    if (!written) TypeErrorText(console, failure);
+    if (!written) {
+      // Typed before the computing thread learns of it: until then it holds the input open,
+      // as a run that writes its own lines does while it types the failure.
+      TypeErrorText(console, failure);
+      channel.Stop();
+    }
   } catch (const std::bad_alloc&) {
     channel.Stop();
     TypeFailure(console, kOutOfMemoryLine);

@@ -365,6 +365,52 @@ TEST(ConversionRun, TheStartIsTypedBeforeAnyFileIsTouched) {
   }
 }
 
+// The input stays open, and so locked against writers, until the last line of the run is
+// typed, whichever thread writes the console: at every write, as many files are open as in a
+// run that types it all itself.
+TEST(ConversionRun, TheInputIsHeldUntilTheRunIsTyped) {
+  class Counting final : public Console {
+   public:
+    explicit Counting(const MemoryFileSystem& files) : files_(files) {}
+    void Write(std::string_view) override {
+      // A run that does not wait for its console goes on meanwhile.
+      if (open_.size() % 16 == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
+      open_.push_back(files_.open_handles());
+    }
+    const std::vector<std::size_t>& open() const { return open_; }
+
+   private:
+    const MemoryFileSystem& files_;
+    std::vector<std::size_t> open_;  // at each write
+  };
+  using Call = MemoryFileSystem::Call;
+  const struct {
+    const char* what;
+    Call call;
+    std::size_t skip;  // SIZE_MAX: no call fails
+  } cases[] = {
+      {"a whole run", Call::kWrite, SIZE_MAX},
+      {"a write failing", Call::kWrite, 40},
+      {"a read failing", Call::kRead, 1},
+  };
+  const std::string listing = LongListing();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto open_at_writes = [&](Writing writing) {
+      MemoryFileSystem files;
+      files.SetFile("in.dir", listing);
+      if (c.skip != SIZE_MAX) files.Fail(c.call, kAccessDenied, c.skip);
+      Counting console(files);
+      RunConversion(CommandLine(" in.dir out.bbs"), console, files, writing, 2);
+      return console.open();
+    };
+    const std::vector<std::size_t> inline_run = open_at_writes(Writing::kInline);
+    ASSERT_GT(inline_run.size(), 3u);
+    EXPECT_EQ(inline_run.back(), 2u);  // the input and the output
+    EXPECT_TRUE(open_at_writes(Writing::kOwnThread) == inline_run);
+  }
+}
+
 // More pieces than the description queue holds: the run ends with the error text over the
 // meter, and the entries written before stay in the file.
 TEST(ConversionRun, QueueOverflowEndsTheRunKeepingEarlierEntries) {

@@ -27,10 +27,7 @@ bool WriteEvents(EventChannel& channel, Console& console, TextFile& output, Erro
         break;
       case EventChannel::Kind::kLine:
         AddLineText(output, error, event.bytes);
-        if (error.failed()) {
-          channel.Stop();
-          return false;
-        }
+        if (error.failed()) return false;
         break;
       case EventChannel::Kind::kEnd:
         return true;

@@ -41,8 +41,8 @@ class RelayEntryWriter final : public EntryWriter {
 };
 
 /// The writing thread's part of a run: takes the events in order and types or writes each,
-/// until the end or the first write that fails, after which it stops the channel. False, with
-/// `error` set by that write, when one failed.
+/// until the end or the first write that fails. False, with `error` set by that write, when one
+/// failed; the caller then stops the channel, once it has typed what the failure asks.
 bool WriteEvents(EventChannel& channel, Console& console, TextFile& output, ErrorState& error);
 
 }  // namespace brevor
