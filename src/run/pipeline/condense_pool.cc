@@ -82,7 +82,8 @@ CondensePool::CondensePool(std::size_t workers) : workers_(workers) {
   void* const memory = std::aligned_alloc(alignof(LineBatch), kSlots * sizeof(LineBatch));
   if (memory == nullptr) return;
   auto* const slots = static_cast<LineBatch*>(memory);
-  for (std::size_t i = 0; i < kSlots; ++i) new (slots + i) LineBatch();
+  // Default-initialised, as an array new would: lines no run reaches are never touched.
+  for (std::size_t i = 0; i < kSlots; ++i) new (slots + i) LineBatch;
   slots_.reset(slots);
   threads_.reserve(workers_);
   try {
