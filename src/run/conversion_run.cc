@@ -314,7 +314,7 @@ int ConvertWritingOnThisThread(const CommandLine& command_line, Console& console
       channel.Stop();
     }
   } catch (const std::bad_alloc&) {
-    channel.Stop();
+    channel.Stop();  // first: typing the line may want memory too, and must not leave it waiting
     TypeFailure(console, kOutOfMemoryLine);
   }
   computing.join();

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "os/process.h"
 #include "support/files.h"
 #include "support/listings.h"
 #include "support/namespaces.h"
@@ -125,7 +126,8 @@ TEST(ProcessLimits, TooLittleMemoryEndsWithALineNeverWithASignal) {
 // under every address-space limit at which the one runs whole, so does the other, with the same
 // bytes (without the memory its threads would share, it does the work on one thread).
 TEST(ProcessLimits, ARunOnTwoProcessorsNeedsNoMoreMemoryThanOnOne) {
-  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one processor only";
+  // Held to fewer, the run on "two" would be held to one too, and prove nothing.
+  if (UsableProcessors() < 2) GTEST_SKIP() << "fewer than two processors to use";
   const std::string listing = testing::SampleListing(400);
   const auto run_within = [&](long kib, int processors) {
     TempDir dir;
