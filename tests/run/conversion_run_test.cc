@@ -372,9 +372,14 @@ TEST(ConversionRun, TheInputIsHeldUntilTheRunIsTyped) {
   class Counting final : public Console {
    public:
     explicit Counting(const MemoryFileSystem& files) : files_(files) {}
-    void Write(std::string_view) override {
-      // A run that does not wait for its console goes on meanwhile.
-      if (open_.size() % 16 == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    void Write(std::string_view bytes) override {
+      // A run that does not wait for its console goes on meanwhile; it has the longest while
+      // before each whole line (the start's and a failure's), where a meter line ends in CR.
+      if (bytes.ends_with("\r\n")) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      } else if (open_.size() % 16 == 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+      }
       open_.push_back(files_.open_handles());
     }
     const std::vector<std::size_t>& open() const { return open_; }
