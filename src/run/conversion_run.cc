@@ -294,10 +294,16 @@ int ConvertWritingOnThisThread(const CommandLine& command_line, Console& console
   // Condensing, the bulk of the computing, is shared out where processors are left for it.
   auto pool = std::make_unique<CondensePool>(CondenseWorkers(processors));
   if (!pool->ready()) return kNotStarted;
-  RelayConsole relay(channel, console.ShadeInUtf8());
-  RelayEntryWriter writer(channel);
+  // The computing thread reads these for every line: on cache lines of their own, or every
+  // write of this thread's nearby would take the line from it (which of this frame's objects
+  // share a line shifts with any change of the code around).
+  struct alignas(64) Relays {
+    RelayConsole console;
+    RelayEntryWriter writer;
+  } relays{RelayConsole(channel, console.ShadeInUtf8()), RelayEntryWriter(channel)};
+  RelayConsole& relay = relays.console;
   auto state = std::make_unique<RunState>(relay, files);
-  state->entries.writer = &writer;
+  state->entries.writer = &relays.writer;
   int computed = kExitFailure;
   std::thread computing([&] {
     computed = Guarded(relay, [&] { return Convert(*state, command_line, pool.get()); });
