@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Times the condensing of two builds against each other, to a per cent or so even on a shared
-# machine: condense_ab.cc runs both builds in one process, in alternating passes over the same
-# slices, and prints each build's lowest time per slice and, as the last line,
+# Times the condensing of two builds against each other, to about half a per cent even on a
+# shared machine: condense_ab.cc runs both builds in one process, in alternating passes over the
+# same slices, and prints, as the last line,
 #
 #   a_ns=A b_ns=B ratio=R
 #
-# where R = B / A (below 1: the new build is faster). Runs of a benchmark one after the other
+# where A and B are each build's lowest time per slice and R is the median over the rounds of
+# the round's B / A (below 1: the new build is faster). Runs of a benchmark one after the other
 # (or at the same time on other processors) meet the machine's slow spells, and its memory
 # shared with other machines, one at a time; here both builds meet them alike.
 #
