@@ -12,13 +12,14 @@
 #   --sink S       where standard output goes: null, pipe or file (null)
 #   --cpus LIST    hold both programs to these CPUs (taskset -c LIST)
 #   --program P    the brevor to time (the one this script builds)
+#   --listing L    time this listing instead of the synthetic one (--lines and --seed unused)
 # It builds the programs with the bench preset (build-bench/) unless --program names one; the
 # listing is kept in build-bench/listings/ for the next time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . benchmarks/pairs.sh
 
-lines=1000000 seed=1 runs=7 sink=null cpus="" program=""
+lines=1000000 seed=1 runs=7 sink=null cpus="" program="" listing=""
 while [ $# -gt 0 ]; do
   case $1 in
     --lines) lines=$2; shift 2 ;;
@@ -27,6 +28,7 @@ while [ $# -gt 0 ]; do
     --sink) sink=$2; shift 2 ;;
     --cpus) cpus=$2; shift 2 ;;
     --program) program=$(realpath "$2"); shift 2 ;;
+    --listing) listing=$(realpath "$2"); shift 2 ;;
     *) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
@@ -35,11 +37,13 @@ case $sink in null | pipe | file) ;; *) echo "compare.sh: --sink is null, pipe o
 cmake --workflow --preset bench >/dev/null
 [ -n "$program" ] || program=$PWD/build-bench/brevor
 floor=$PWD/build-bench/benchmarks/brevor_floor
-mkdir -p build-bench/listings
-listing=$PWD/build-bench/listings/listing-$lines-$seed.dir
-if [ ! -s "$listing" ]; then
-  build-bench/benchmarks/make_listing "$lines" "$seed" >"$listing.part"
-  mv "$listing.part" "$listing"
+if [ -z "$listing" ]; then
+  mkdir -p build-bench/listings
+  listing=$PWD/build-bench/listings/listing-$lines-$seed.dir
+  if [ ! -s "$listing" ]; then
+    build-bench/benchmarks/make_listing "$lines" "$seed" >"$listing.part"
+    mv "$listing.part" "$listing"
+  fi
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
