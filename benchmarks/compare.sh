@@ -18,6 +18,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . benchmarks/pairs.sh
+. benchmarks/listings.sh
 
 lines=1000000 seed=1 runs=7 sink=null cpus="" program="" listing=""
 while [ $# -gt 0 ]; do
@@ -37,14 +38,7 @@ case $sink in null | pipe | file) ;; *) echo "compare.sh: --sink is null, pipe o
 cmake --workflow --preset bench >/dev/null
 [ -n "$program" ] || program=$PWD/build-bench/brevor
 floor=$PWD/build-bench/benchmarks/brevor_floor
-if [ -z "$listing" ]; then
-  mkdir -p build-bench/listings
-  listing=$PWD/build-bench/listings/listing-$lines-$seed.dir
-  if [ ! -s "$listing" ]; then
-    build-bench/benchmarks/make_listing "$lines" "$seed" >"$listing.part"
-    mv "$listing.part" "$listing"
-  fi
-fi
+[ -n "$listing" ] || listing=$(synthetic_listing "$lines" "$seed")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 pin=()

@@ -22,6 +22,7 @@ set -euo pipefail
 usage() { sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2; }
 [ $# -ge 1 ] || usage
 cd "$(dirname "$0")/.."
+. benchmarks/listings.sh
 old=$1
 shift
 new=""
@@ -45,15 +46,7 @@ flags=(-std=c++20 -O3 -DNDEBUG -flto=auto -fstack-protector-strong -U_FORTIFY_SO
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-if [ -z "$listing" ]; then
-  listing=$PWD/build-bench/listings/listing-1000000-1.dir
-  if [ ! -s "$listing" ]; then
-    mkdir -p build-bench/listings
-    "$cxx" -std=c++20 -O2 benchmarks/make_listing.cc -o "$work/make_listing"
-    "$work/make_listing" 1000000 1 >"$listing.part"
-    mv "$listing.part" "$listing"
-  fi
-fi
+[ -n "$listing" ] || listing=$(synthetic_listing 1000000 1)
 
 # The sources of one side: a revision's, taken out of git, or the work tree's.
 sources() {
@@ -66,20 +59,22 @@ sources() {
   fi
 }
 objects=()
+# compile SIDE SOURCE NAME: SOURCE into the object NAME of SIDE, with that side's namespace and
+# its pass renamed, so that both sides link into one program.
+compile() {
+  local side=$1 source=$2 object=$work/$1-$3.o
+  "$cxx" "${flags[@]}" -I"$work/$side/src" -Dbrevor=brevor_ab_$side \
+    -DBREVOR_AB_PASS=brevor_ab_pass_$side -c "$source" -o "$object"
+  objects+=("$object")
+}
 for side in a b; do
   revision=$old
   [ $side = a ] || revision=$new
   sources "$revision" "$work/$side"
-  files=$(cd "$work/$side" && find src/condense src/text/field -name '*.cc' | sort)
-  for file in $files benchmarks/condense_ab_pass.cc; do
-    source=$work/$side/$file
-    [ "$file" != benchmarks/condense_ab_pass.cc ] || source=$PWD/$file
-    object=$work/$side-$(echo "$file" | tr / _).o
-    # Each side's namespace, and its pass, renamed so that both link into one program.
-    "$cxx" "${flags[@]}" -I"$work/$side/src" -Dbrevor=brevor_ab_$side \
-      -DBREVOR_AB_PASS=brevor_ab_pass_$side -c "$source" -o "$object"
-    objects+=("$object")
+  for file in $(cd "$work/$side" && find src/condense src/text/field -name '*.cc' | sort); do
+    compile $side "$work/$side/$file" "$(echo "$file" | tr / _)"
   done
+  compile $side benchmarks/condense_ab_pass.cc pass
 done
 "$cxx" "${flags[@]}" benchmarks/condense_ab.cc "${objects[@]}" -o "$work/condense_ab"
 

@@ -29,6 +29,7 @@ for program in "$old" "$new"; do
   [ -x "$program" ] || { echo "side_by_side.sh: $program is no program" >&2; exit 2; }
 done
 cd "$(dirname "$0")/.."
+. benchmarks/listings.sh
 
 lines=1000000 seed=1 runs=12 cpus=0,1/2,3
 while [ $# -gt 0 ]; do
@@ -47,13 +48,7 @@ if [ -z "$first" ] || [ -z "$second" ] || [ "$first" = "$cpus" ]; then
   exit 2
 fi
 
-listing=$PWD/build-bench/listings/listing-$lines-$seed.dir
-if [ ! -s "$listing" ]; then
-  cmake --workflow --preset bench >/dev/null
-  mkdir -p build-bench/listings
-  build-bench/benchmarks/make_listing "$lines" "$seed" >"$listing.part"
-  mv "$listing.part" "$listing"
-fi
+listing=$(synthetic_listing "$lines" "$seed")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

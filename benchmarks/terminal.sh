@@ -11,6 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . benchmarks/pairs.sh
+. benchmarks/listings.sh
 
 lines=300000 runs=5 program=""
 while [ $# -gt 0 ]; do
@@ -25,9 +26,7 @@ command -v tmux >/dev/null || { echo "terminal.sh: needs tmux" >&2; exit 2; }
 
 cmake --workflow --preset bench >/dev/null
 [ -n "$program" ] || program=$PWD/build-bench/brevor
-mkdir -p build-bench/listings
-listing=$PWD/build-bench/listings/listing-$lines-1.dir
-[ -s "$listing" ] || build-bench/benchmarks/make_listing "$lines" 1 >"$listing"
+listing=$(synthetic_listing "$lines" 1)
 work=$(mktemp -d)
 session=brevor-bench-$$
 trap 'tmux kill-session -t "$session" 2>/dev/null || true; rm -rf "$work"' EXIT
