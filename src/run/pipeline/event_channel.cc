@@ -1,18 +1,19 @@
 #include "run/pipeline/event_channel.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 
 namespace brevor {
 
 EventChannel::EventChannel(std::size_t capacity)
-    : capacity_(capacity),
-      batch_(capacity / 16),
-      ring_(static_cast<char*>(std::malloc(capacity))) {}
+    : capacity_(std::bit_ceil(capacity)),
+      batch_(capacity_ / 16),
+      ring_(static_cast<char*>(std::malloc(capacity_))) {}
 
 bool EventChannel::Put(Kind kind, std::string_view bytes) {
   const std::size_t need = kHeader + bytes.size();
-  const std::size_t offset = static_cast<std::size_t>(head_ % capacity_);
+  const std::size_t offset = Offset(head_);
   // An event never straddles the ring's end.
   const std::size_t pad = offset + need > capacity_ ? capacity_ - offset : 0;
   while (head_ + pad + need - read_seen_ > capacity_) {
@@ -27,7 +28,7 @@ bool EventChannel::Put(Kind kind, std::string_view bytes) {
     ring_[offset] = static_cast<char>(kWrap);
     head_ += pad;
   }
-  char* at = ring_.get() + head_ % capacity_;
+  char* at = ring_.get() + Offset(head_);
   const auto size = static_cast<std::uint32_t>(bytes.size());
   at[0] = static_cast<char>(kind);
   std::memcpy(at + 1, &size, sizeof size);
@@ -70,7 +71,7 @@ EventChannel::Event EventChannel::Next() {
       Release();  // the putter may be waiting for room
       written_.wait(tail_, std::memory_order_acquire);
     }
-    const std::size_t offset = static_cast<std::size_t>(tail_ % capacity_);
+    const std::size_t offset = Offset(tail_);
     const char* at = ring_.get() + offset;
     if (static_cast<std::uint8_t>(at[0]) == kWrap) {
       tail_ += capacity_ - offset;
