@@ -44,22 +44,25 @@ trap 'rm -rf "$work"' EXIT
 pin=()
 [ -z "$cpus" ] || pin=(taskset -c "$cpus")
 
-# One timed run: its wall time in seconds.
+# One timed run of program $1 writing output file $2: its wall time in microseconds. Each
+# program has an output file of its own: emptying a file the other program has just written
+# can wait for the system to finish writing that one's pages out (on ext4, closing a file that
+# was emptied when opened starts that at once), and would be timed as the run's own.
 time_one() {
   local start end
   start=$(date +%s%N)
   case $sink in
-    null) "${pin[@]}" "$1" "$listing" "$work/out" >/dev/null ;;
-    pipe) "${pin[@]}" "$1" "$listing" "$work/out" | cat >/dev/null ;;
-    file) "${pin[@]}" "$1" "$listing" "$work/out" >"$work/console" ;;
+    null) "${pin[@]}" "$1" "$listing" "$2" >/dev/null ;;
+    pipe) "${pin[@]}" "$1" "$listing" "$2" | cat >/dev/null ;;
+    file) "${pin[@]}" "$1" "$listing" "$2" >"$work/console" ;;
   esac
   end=$(date +%s%N)
   echo "$(((end - start) / 1000))"
 }
 
 echo "listing: $listing ($(stat -c %s "$listing") bytes); sink: $sink; cpus: ${cpus:-all $(nproc)}"
-time_one "$program" >/dev/null  # both warm the page cache first
-time_one "$floor" >/dev/null
-time_brevor() { time_one "$program"; }
-time_floor() { time_one "$floor"; }
+time_one "$program" "$work/out.brevor" >/dev/null  # both warm the page cache first
+time_one "$floor" "$work/out.floor" >/dev/null
+time_brevor() { time_one "$program" "$work/out.brevor"; }
+time_floor() { time_one "$floor" "$work/out.floor"; }
 run_pairs "$runs" brevor floor time_brevor time_floor
