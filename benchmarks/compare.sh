@@ -44,12 +44,14 @@ trap 'rm -rf "$work"' EXIT
 pin=()
 [ -z "$cpus" ] || pin=(taskset -c "$cpus")
 
-# One timed run of program $1 writing output file $2: its wall time in microseconds. Each
-# program has an output file of its own: emptying a file the other program has just written
-# can wait for the system to finish writing that one's pages out (on ext4, closing a file that
-# was emptied when opened starts that at once), and would be timed as the run's own.
+# One timed run of program $1 writing output file $2: its wall time in microseconds. The file
+# is new to every run: emptying the last run's output would time the system's handling of that
+# run's pages, which differs with how the file was emptied (on ext4, a file emptied as it is
+# opened, as the floor does it, starts writing its pages out when it is closed, and emptying it
+# the next time waits for that), and with which program wrote it.
 time_one() {
   local start end
+  rm -f "$2"
   start=$(date +%s%N)
   case $sink in
     null) "${pin[@]}" "$1" "$listing" "$2" >/dev/null ;;
