@@ -53,9 +53,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # One run in the background: "wall cpu" in microseconds into $4, or "failed" when the run
-# did not end with status 0.
+# did not end with status 0. The output file is new to every run, as in compare.sh.
 run_one() {
   local program=$1 cpu_list=$2 out=$3 times=$4
+  rm -f "$out"
   (
     TIMEFORMAT='%R %U %S'
     status=0
