@@ -17,8 +17,11 @@
 #   --seed S       its seed (1)
 #   --runs K       rounds (12; an odd count is taken up to the next even one)
 #   --cpus A/B     the two CPU lists the programs take turns on (0,1/2,3)
-# Standard output goes to /dev/null. It builds make_listing with the bench preset (build-bench/)
-# when the listing is not there yet; the listing is kept in build-bench/listings/.
+#   --sink S       where standard output goes: null, or pipe (to a cat of its own, on any CPU,
+#                  as in compare.sh; the processor time then counts the cat's too) (null)
+#   --listing L    time this listing instead of the synthetic one (--lines and --seed unused)
+# It builds make_listing with the bench preset (build-bench/) when the listing is not there
+# yet; the listing is kept in build-bench/listings/.
 set -euo pipefail
 export LC_ALL=C  # the decimal point of the times
 usage() { sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2; }
@@ -31,24 +34,27 @@ done
 cd "$(dirname "$0")/.."
 . benchmarks/listings.sh
 
-lines=1000000 seed=1 runs=12 cpus=0,1/2,3
+lines=1000000 seed=1 runs=12 cpus=0,1/2,3 sink=null listing=""
 while [ $# -gt 0 ]; do
   case $1 in
     --lines) lines=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --cpus) cpus=$2; shift 2 ;;
+    --sink) sink=$2; shift 2 ;;
+    --listing) listing=$(realpath "$2"); shift 2 ;;
     *) usage ;;
   esac
 done
 runs=$(((runs + 1) / 2 * 2))
+case $sink in null | pipe) ;; *) echo "side_by_side.sh: --sink is null or pipe" >&2; exit 2 ;; esac
 first=${cpus%%/*} second=${cpus#*/}
 if [ -z "$first" ] || [ -z "$second" ] || [ "$first" = "$cpus" ]; then
   echo "side_by_side.sh: --cpus takes two CPU lists, as in 0,1/2,3" >&2
   exit 2
 fi
 
-listing=$(synthetic_listing "$lines" "$seed")
+[ -n "$listing" ] || listing=$(synthetic_listing "$lines" "$seed")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -60,7 +66,12 @@ run_one() {
   (
     TIMEFORMAT='%R %U %S'
     status=0
-    { time taskset -c "$cpu_list" "$program" "$listing" "$out" >/dev/null 2>&1 || status=$?; } 2>"$times.t"
+    if [ "$sink" = pipe ]; then
+      set -o pipefail
+      { time taskset -c "$cpu_list" "$program" "$listing" "$out" 2>/dev/null | cat >/dev/null || status=$?; } 2>"$times.t"
+    else
+      { time taskset -c "$cpu_list" "$program" "$listing" "$out" >/dev/null 2>&1 || status=$?; } 2>"$times.t"
+    fi
     if [ "$status" != 0 ]; then echo failed >"$times"; exit 0; fi
     awk '{ printf "%d %d\n", $1 * 1e6, ($2 + $3) * 1e6 }' "$times.t" >"$times"
   ) &
