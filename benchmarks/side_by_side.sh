@@ -66,8 +66,7 @@ run_one() {
   (
     TIMEFORMAT='%R %U %S'
     status=0
-    if [ "$sink" = pipe ]; then
-      set -o pipefail
+    if [ "$sink" = pipe ]; then  # a failing program shows through pipefail, set above
       { time taskset -c "$cpu_list" "$program" "$listing" "$out" 2>/dev/null | cat >/dev/null || status=$?; } 2>"$times.t"
     else
       { time taskset -c "$cpu_list" "$program" "$listing" "$out" >/dev/null 2>&1 || status=$?; } 2>"$times.t"
