@@ -167,40 +167,35 @@ void CheckTail(std::string_view tail) {
   if (tail.find('"') == std::string_view::npos) {
     Require(words == CutAtSeparators(tail), "without quotes, words run between separators");
   }
-  std::vector<std::string_view> views(words.begin(), words.end());
-  const std::string retyped = CommandTailFromArguments(views);
-  const CommandLine again(retyped);
-  bool has_comma = false;
-  for (const std::string& w : words) has_comma = has_comma || w.find(',') != std::string::npos;
-  if (!has_comma)
-    Require(Words(again, retyped.size()) == words, "quoted back, the words cut the same");
   CheckNumber(tail);
   for (const std::string& w : words) CheckNumber(w);
   // No platform hands over a NUL byte, and a shown name would end at one.
   if (tail.find('\0') == std::string_view::npos) CheckStartRun(tail, line);
 }
 
-// The input cut at NUL bytes, as the arguments a platform would hand over.
+// The input cut at NUL bytes, as the arguments a shell would hand over: each is one
+// parameter exactly as given.
 void CheckArguments(std::string_view bytes) {
-  std::vector<std::string_view> arguments;
-  std::vector<std::string> expected;
+  std::vector<std::string> arguments;
   while (true) {
     const std::size_t end = bytes.find('\0');
-    const std::string_view argument = bytes.substr(0, end);
-    arguments.push_back(argument);
-    if (argument.find_first_of(" \"") == std::string_view::npos && !argument.empty()) {
-      for (std::string& w : CutAtSeparators(argument)) expected.push_back(std::move(w));
-    } else {
-      expected.emplace_back(argument);
-    }
+    arguments.emplace_back(bytes.substr(0, end));
     if (end == std::string_view::npos) break;
     bytes.remove_prefix(end + 1);
   }
-  const CommandLine line(CommandTailFromArguments(arguments));
-  for (std::size_t n = 1; n <= expected.size() + 1; ++n) {
+  const CommandLine line = CommandLine::FromArguments(arguments);
+  Require(line.ParameterCount() == arguments.size(), "every argument is a parameter");
+  for (std::size_t n = 1; n <= arguments.size() + 1; ++n) {
     const std::string_view want =
-        n <= expected.size() ? std::string_view(expected[n - 1]) : std::string_view();
-    Require(line.CommandParameter(n) == want, "the arguments come back from their tail");
+        n <= arguments.size() ? std::string_view(arguments[n - 1]) : std::string_view();
+    Require(line.CommandParameter(n) == want, "an argument is its parameter byte for byte");
+  }
+  CapturedConsole console;
+  MemoryFileSystem files;
+  auto state = std::make_unique<RunState>(console, files);
+  if (StartRun(*state, line) == StartOutcome::kGoOn) {
+    Require(state->InputOpenName == arguments[0] && state->OutputOpenName == arguments[1],
+            "the files are opened by the arguments as given");
   }
 }
 

@@ -43,7 +43,7 @@ void DescQueue::QueueDelete(ErrorState& error) {
 void DescQueue::QueueAdd(const DescElement& from, ErrorState& error) {
   error.Reset();
   if (items_.size() - front_ >= kMaxElements) {
-    error.Fail(kInsufficientMemory);
+    error.Fail(FileStatus(kInsufficientMemory, 0, FailureCause::kQueueFull));
     return;
   }
   try {

@@ -1,5 +1,6 @@
 // The codes a run reports for a failed file or queue operation. The operating-system layer
-// speaks them too, so that no system error number travels further up than this floor.
+// speaks them too, and hands up beside each code the system's own error number, only so that
+// a person can be told the system's words for it.
 #ifndef BREVOR_OS_ERROR_CODE_H_
 #define BREVOR_OS_ERROR_CODE_H_
 
@@ -19,6 +20,30 @@ enum ErrorCode : std::uint16_t {
   kFileNotOpen = 37,
   kFileAlreadyOpen = 52,
   kNoCreateAttribute = 54,
+};
+
+/// Why a call failed, where the code alone does not say it.
+enum class FailureCause : std::uint8_t {
+  kSystem,         // the system refused: `system` holds its error number, where it gave one
+  kHeldByThisRun,  // the file is one the run holds already (its output names its input)
+  kHeldElsewhere,  // another program or run holds the file
+  kNotAFile,       // a listing to read that is a pipe, a device, a socket or a directory
+  kQueueFull,      // more description pieces for one entry than the queue holds
+};
+
+/// What a call of the file system gives: 0 on success, else the run's code for the failure
+/// and what lies behind it. Reads as its code.
+struct FileStatus {
+  std::uint16_t code = 0;
+  std::int32_t system = 0;  // errno, or GetLastError on Windows; 0 when there is none
+  FailureCause cause = FailureCause::kSystem;
+
+  constexpr FileStatus() = default;
+  constexpr FileStatus(std::uint16_t error_code) : code(error_code) {}  // NOLINT: reads as one
+  constexpr FileStatus(std::uint16_t error_code, std::int32_t system_error,
+                       FailureCause why = FailureCause::kSystem)
+      : code(error_code), system(system_error), cause(why) {}
+  constexpr operator std::uint16_t() const { return code; }  // NOLINT: reads as its code
 };
 
 }  // namespace brevor

@@ -13,13 +13,6 @@
 
 namespace brevor {
 
-/// Which file a handle reaches, whatever name or link led to it.
-struct FileIdentity {
-  std::uint64_t volume = 0;  // device or volume serial number
-  std::uint64_t index = 0;   // inode or file index on that volume
-  bool operator==(const FileIdentity&) const = default;
-};
-
 class HeldFiles {
  public:
   bool Holds(const FileIdentity& identity) const {

@@ -58,15 +58,22 @@ std::size_t MemoryFileSystem::open_handles() const {
                                                 [](const Opened& h) { return h.node != nullptr; }));
 }
 
-void MemoryFileSystem::Fail(Call call, std::uint16_t code, std::size_t skip) {
+void MemoryFileSystem::Fail(Call call, std::uint16_t code, std::size_t skip, std::int32_t system) {
   const Lock lock(mutex_);
-  faults_[static_cast<int>(call)] = {true, code, skip, 0};
+  faults_[static_cast<int>(call)] = {true, code, skip, 0, system};
 }
 
-std::uint16_t MemoryFileSystem::Injected(Call call) {
+FileStatus MemoryFileSystem::Injected(Call call) {
   Fault& fault = faults_[static_cast<int>(call)];
-  if (!fault.armed) return 0;
-  return fault.calls++ < fault.skip ? 0 : fault.code;
+  if (!fault.armed || fault.calls++ < fault.skip) return {};
+  return {fault.code, fault.system};
+}
+
+void MemoryFileSystem::LetPeerIn() {
+  if (!peer_ || in_peer_) return;
+  in_peer_ = true;
+  peer_();
+  in_peer_ = false;
 }
 
 std::uint16_t MemoryFileSystem::MissingCode(std::string_view name) const {
@@ -92,81 +99,101 @@ bool MemoryFileSystem::Held(const Node* node) const {
                      [node](const Opened& h) { return h.node.get() == node; });
 }
 
-std::uint16_t MemoryFileSystem::OpenExisting(std::string_view name, FileUse use,
-                                             OpenedFile& opened) {
-  const Lock lock(mutex_);
-  opened = {};
-  if (const std::uint16_t code = Injected(Call::kOpen)) return code;
-  const auto found = names_.find(name);
-  if (found == names_.end()) return MissingCode(name);
-  const std::shared_ptr<Node>& node = found->second;
-  if (node->directory || (node->read_only && use == FileUse::kWrite)) return kAccessDenied;
-  if (Held(node.get())) return kFileAlreadyLocked;
+FileHandle MemoryFileSystem::Open(const std::shared_ptr<Node>& node, bool writable) {
   auto free_slot = std::find_if(handles_.begin(), handles_.end(),
                                 [](const Opened& h) { return h.node == nullptr; });
   if (free_slot == handles_.end()) free_slot = handles_.insert(handles_.end(), Opened{});
-  *free_slot = {node, !node->read_only};
-  opened = {static_cast<FileHandle>(free_slot - handles_.begin()), !node->read_only};
-  return 0;
+  *free_slot = {node, writable};
+  return static_cast<FileHandle>(free_slot - handles_.begin());
 }
 
-std::uint16_t MemoryFileSystem::CreateOrTruncate(std::string_view name) {
+FileStatus MemoryFileSystem::OpenExisting(std::string_view name, FileHandle& handle) {
+  LetPeerIn();
   const Lock lock(mutex_);
-  if (Injected(Call::kCreate) != 0) return kAccessDenied;
-  Node* node = Find(name);
-  if (node == nullptr) {
-    if (MissingCode(name) != kFileNotFound) return kAccessDenied;
-    names_.emplace(std::string(name), std::make_shared<Node>());
-    return 0;
-  }
-  if (node->directory || node->read_only || Held(node)) return kAccessDenied;
-  node->bytes.clear();
-  return 0;
+  handle = kNoFile;
+  if (const FileStatus status = Injected(Call::kOpen); status != 0) return status;
+  const auto found = names_.find(name);
+  if (found == names_.end()) return MissingCode(name);
+  const std::shared_ptr<Node>& node = found->second;
+  if (node->directory) return {kAccessDenied, 0, FailureCause::kNotAFile};
+  if (Held(node.get())) return {kFileAlreadyLocked, 0, FailureCause::kHeldByThisRun};
+  handle = Open(node, /*writable=*/false);
+  return {};
 }
 
-std::uint16_t MemoryFileSystem::ReadAt(FileHandle handle, std::int64_t offset, char* data,
-                                       std::size_t size, std::size_t& done) {
+FileStatus MemoryFileSystem::CreateOrTruncate(std::string_view name, FileHandle& handle) {
+  LetPeerIn();
+  const Lock lock(mutex_);
+  handle = kNoFile;
+  if (const FileStatus status = Injected(Call::kCreate); status != 0) return status;
+  auto found = names_.find(name);
+  if (found == names_.end()) {
+    if (const std::uint16_t missing = MissingCode(name); missing != kFileNotFound) return missing;
+    found = names_.emplace(std::string(name), std::make_shared<Node>()).first;
+  }
+  Node* node = found->second.get();
+  if (node->directory || node->read_only) return kAccessDenied;
+  if (Held(node)) return {kFileAlreadyLocked, 0, FailureCause::kHeldByThisRun};
+  node->bytes.clear();
+  handle = Open(found->second, /*writable=*/true);
+  return {};
+}
+
+FileStatus MemoryFileSystem::ReadAt(FileHandle handle, std::int64_t offset, char* data,
+                                    std::size_t size, std::size_t& done) {
+  LetPeerIn();
   const Lock lock(mutex_);
   done = 0;
   const Opened* opened = Find(handle);
   if (opened == nullptr || offset < 0) return kAccessDenied;
-  if (const std::uint16_t code = Injected(Call::kRead)) return code;
+  if (const FileStatus status = Injected(Call::kRead); status != 0) return status;
   const Node* node = opened->node.get();
   const auto start = static_cast<std::size_t>(offset);
-  if (start >= node->bytes.size()) return 0;
+  if (start >= node->bytes.size()) return {};
   done = std::min(size, node->bytes.size() - start);
   if (done != 0) std::memcpy(data, node->bytes.data() + start, done);
-  return 0;
+  return {};
 }
 
-std::uint16_t MemoryFileSystem::WriteAt(FileHandle handle, std::int64_t offset, const char* data,
-                                        std::size_t size) {
+FileStatus MemoryFileSystem::WriteAt(FileHandle handle, std::int64_t offset, const char* data,
+                                     std::size_t size) {
+  LetPeerIn();
   const Lock lock(mutex_);
   const Opened* opened = Find(handle);
   if (opened == nullptr || !opened->writable || offset < 0) return kAccessDenied;
-  if (const std::uint16_t code = Injected(Call::kWrite)) return code;
+  if (const FileStatus status = Injected(Call::kWrite); status != 0) return status;
   Node* node = opened->node.get();
   const auto start = static_cast<std::size_t>(offset);
   if (node->bytes.size() < start + size) node->bytes.resize(start + size, '\0');
   if (size != 0) std::memcpy(node->bytes.data() + start, data, size);
-  return 0;
+  return {};
 }
 
-std::uint16_t MemoryFileSystem::SizeOf(FileHandle handle, std::int64_t& size) {
+FileStatus MemoryFileSystem::SizeOf(FileHandle handle, std::int64_t& size) {
+  LetPeerIn();
   const Lock lock(mutex_);
   size = 0;
   const Opened* opened = Find(handle);
   if (opened == nullptr) return kAccessDenied;
-  if (const std::uint16_t code = Injected(Call::kSize)) return code;
+  if (const FileStatus status = Injected(Call::kSize); status != 0) return status;
   size = static_cast<std::int64_t>(opened->node->bytes.size());
-  return 0;
+  return {};
 }
 
-std::uint16_t MemoryFileSystem::Close(FileHandle handle) {
+FileStatus MemoryFileSystem::Close(FileHandle handle) {
+  LetPeerIn();
   const Lock lock(mutex_);
   if (Find(handle) == nullptr) return kAccessDenied;
   handles_[static_cast<std::size_t>(handle)] = {};
   return Injected(Call::kClose);
+}
+
+bool MemoryFileSystem::Identify(std::string_view name, FileIdentity& identity) {
+  const Lock lock(mutex_);
+  const Node* node = Find(name);
+  if (node == nullptr || node->directory) return false;
+  identity = {0, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(node))};
+  return true;
 }
 
 }  // namespace brevor

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #if BREVOR_THREADS
@@ -32,8 +33,7 @@ class MemoryFileSystem final : public FileSystem {
   void Link(std::string_view alias, std::string_view name);
   /// A directory: opening or creating it is refused with 5, and names below it can be made.
   void MakeDirectory(std::string_view name);
-  /// From now on the file may only be read: opened for reading it is opened read-only, and
-  /// opening it as an output or emptying it is refused with 5.
+  /// From now on the file may only be read: emptying it is refused with 5.
   void SetReadOnly(std::string_view name);
 
   bool Exists(std::string_view name) const;
@@ -43,18 +43,24 @@ class MemoryFileSystem final : public FileSystem {
   std::size_t open_handles() const;
 
   /// Every call of this kind after the first `skip` ones fails with `code` (5 for a read or a
-  /// write that the disk refuses, for instance). A failed write writes nothing.
-  void Fail(Call call, std::uint16_t code, std::size_t skip = 0);
+  /// write that the disk refuses, for instance) and the system error number `system`. A failed
+  /// write writes nothing; a failed close releases the file all the same.
+  void Fail(Call call, std::uint16_t code, std::size_t skip = 0, std::int32_t system = 0);
+
+  /// `peer` runs before every call of the file system (but the ones it makes itself), as
+  /// another program that tries its luck at any moment would. For runs on one thread.
+  void BeforeEachCall(std::function<void()> peer) { peer_ = std::move(peer); }
 
   // The file system's calls, each of which a fault can make fail (see Fail).
-  std::uint16_t OpenExisting(std::string_view name, FileUse use, OpenedFile& opened) override;
-  std::uint16_t Close(FileHandle handle) override;
-  std::uint16_t SizeOf(FileHandle handle, std::int64_t& size) override;
-  std::uint16_t CreateOrTruncate(std::string_view name) override;
-  std::uint16_t ReadAt(FileHandle handle, std::int64_t offset, char* data, std::size_t size,
-                       std::size_t& done) override;
-  std::uint16_t WriteAt(FileHandle handle, std::int64_t offset, const char* data,
-                        std::size_t size) override;
+  FileStatus OpenExisting(std::string_view name, FileHandle& handle) override;
+  FileStatus Close(FileHandle handle) override;
+  FileStatus SizeOf(FileHandle handle, std::int64_t& size) override;
+  FileStatus CreateOrTruncate(std::string_view name, FileHandle& handle) override;
+  FileStatus ReadAt(FileHandle handle, std::int64_t offset, char* data, std::size_t size,
+                    std::size_t& done) override;
+  FileStatus WriteAt(FileHandle handle, std::int64_t offset, const char* data,
+                     std::size_t size) override;
+  bool Identify(std::string_view name, FileIdentity& identity) override;
 
  private:
   struct Node {
@@ -67,10 +73,15 @@ class MemoryFileSystem final : public FileSystem {
     std::uint16_t code = 0;
     std::size_t skip = 0;
     std::size_t calls = 0;
+    std::int32_t system = 0;
   };
 
-  // The code a fault gives this call, or 0; counts the call.
-  std::uint16_t Injected(Call call);
+  // What a fault gives this call, or 0; counts the call.
+  FileStatus Injected(Call call);
+  // Gives the peer its turn.
+  void LetPeerIn();
+  // Opens a handle of `node`.
+  FileHandle Open(const std::shared_ptr<Node>& node, bool writable);
   // 3 when the directory part of the name names no directory, else 2.
   std::uint16_t MissingCode(std::string_view name) const;
   struct Opened {
@@ -94,6 +105,8 @@ class MemoryFileSystem final : public FileSystem {
   std::map<std::string, std::shared_ptr<Node>, std::less<>> names_;
   std::vector<Opened> handles_;  // by handle
   Fault faults_[6];
+  std::function<void()> peer_;
+  bool in_peer_ = false;
 };
 
 }  // namespace brevor

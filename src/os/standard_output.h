@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "os/file_system.h"
+
 namespace brevor {
 
 /// What reads standard output.
@@ -11,6 +13,12 @@ struct StdoutTraits {
   bool terminal = false;       // a person watches it: the open meter line is ended at exit
   bool shade_in_utf8 = false;  // a terminal whose character set is UTF-8
   bool stderr_apart = false;   // standard error is open and another file than standard output
+  // The regular files the two streams write into, where they are regular files (a terminal, a
+  // pipe or /dev/null may well be both streams and every run's too, and holds no listing).
+  bool stdout_is_file = false;
+  FileIdentity stdout_file;
+  bool stderr_is_file = false;
+  FileIdentity stderr_file;
 };
 
 /// Looked at once, when the run starts.

@@ -45,12 +45,22 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+// Whether `fd` writes into a regular file, and which.
+bool RegularFileOf(int fd, FileIdentity& identity) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return true;
+}
+
 StdoutTraits InspectStandardOutput() {
   StdoutTraits traits;
   traits.terminal = ::isatty(STDOUT_FILENO) == 1;
   // A UTF-8 terminal shows the byte 0xB1 as garbage; files and pipes keep it as it is.
   traits.shade_in_utf8 = traits.terminal && CharacterSetIsUtf8();
   traits.stderr_apart = StandardErrorApart();
+  traits.stdout_is_file = RegularFileOf(STDOUT_FILENO, traits.stdout_file);
+  traits.stderr_is_file = RegularFileOf(STDERR_FILENO, traits.stderr_file);
   return traits;
 }
 

@@ -27,6 +27,18 @@ bool WriteAll(DWORD which, std::string_view bytes) {
 
 }  // namespace
 
+// Whether `handle` writes into a file on a disk, and which.
+bool DiskFileOf(HANDLE handle, FileIdentity& identity) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+      ::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info)) {
+    return false;
+  }
+  identity.volume = info.dwVolumeSerialNumber;
+  identity.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
+}
+
 StdoutTraits InspectStandardOutput() {
   StdoutTraits traits;
   const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
@@ -36,6 +48,8 @@ StdoutTraits InspectStandardOutput() {
   // The console shows 0xB1 as the shade in its OEM code page; switched to UTF-8 it would not.
   traits.shade_in_utf8 = traits.terminal && ::GetConsoleOutputCP() == CP_UTF8;
   traits.stderr_apart = StandardErrorApart();
+  traits.stdout_is_file = DiskFileOf(out, traits.stdout_file);
+  traits.stderr_is_file = DiskFileOf(::GetStdHandle(STD_ERROR_HANDLE), traits.stderr_file);
   return traits;
 }
 

@@ -1,6 +1,6 @@
 // The operating system's own files: POSIX descriptors or Win32 handles (one source per
 // platform). Where the platform has share modes (Windows), files are opened so that other
-// programs may read them but not write them.
+// programs may read them but not write them; on POSIX, regular files are locked (flock).
 #ifndef BREVOR_OS_SYSTEM_FILE_SYSTEM_H_
 #define BREVOR_OS_SYSTEM_FILE_SYSTEM_H_
 
@@ -17,14 +17,15 @@ class SystemFileSystem final : public FileSystem {
     while (!held_.empty()) Close(held_.last());
   }
 
-  std::uint16_t OpenExisting(std::string_view name, FileUse use, OpenedFile& opened) override;
-  std::uint16_t CreateOrTruncate(std::string_view name) override;
-  std::uint16_t ReadAt(FileHandle handle, std::int64_t offset, char* data, std::size_t size,
-                       std::size_t& done) override;
-  std::uint16_t WriteAt(FileHandle handle, std::int64_t offset, const char* data,
-                        std::size_t size) override;
-  std::uint16_t SizeOf(FileHandle handle, std::int64_t& size) override;
-  std::uint16_t Close(FileHandle handle) override;
+  FileStatus OpenExisting(std::string_view name, FileHandle& handle) override;
+  FileStatus CreateOrTruncate(std::string_view name, FileHandle& handle) override;
+  FileStatus ReadAt(FileHandle handle, std::int64_t offset, char* data, std::size_t size,
+                    std::size_t& done) override;
+  FileStatus WriteAt(FileHandle handle, std::int64_t offset, const char* data,
+                     std::size_t size) override;
+  FileStatus SizeOf(FileHandle handle, std::int64_t& size) override;
+  FileStatus Close(FileHandle handle) override;
+  bool Identify(std::string_view name, FileIdentity& identity) override;
 
  private:
   HeldFiles held_;

@@ -34,7 +34,7 @@ bool ParentDirectoryMissing(const std::string& name) {
   return errno == ENOENT || errno == ENOTDIR;
 }
 
-std::uint16_t OpenFailure(int error, const std::string& name) {
+std::uint16_t OpenFailureCode(int error, const std::string& name) {
   switch (error) {
     case ENOENT:
       return ParentDirectoryMissing(name) ? kPathNotFound : kFileNotFound;
@@ -50,11 +50,12 @@ std::uint16_t OpenFailure(int error, const std::string& name) {
   }
 }
 
-// The refusals that mean writing is not permitted, where reading may still be.
-bool RefusesWriting(int error) {
-  return error == EACCES || error == EPERM || error == EROFS;
+FileStatus OpenFailure(int error, const std::string& name) {
+  return {OpenFailureCode(error, name), error};
 }
 
+// Descriptors 0 to 2 are the standard streams' numbers: a file that got one would take the
+// console's bytes.
 int OpenDescriptor(const std::string& path, int flags, mode_t mode = 0) {
   int fd;
   do {
@@ -70,92 +71,125 @@ int OpenDescriptor(const std::string& path, int flags, mode_t mode = 0) {
   return moved;
 }
 
-// Takes the lock without waiting: shared for a file read, exclusive for a file written. Other
-// runs hold the same locks, so two runs never write one file, nor read a file another writes.
-// 32 when another holds a lock that excludes this one; a file system without locks (some
-// network shares) is used without.
-std::uint16_t Lock(int fd, FileUse use) {
-  const int operation = (use == FileUse::kRead ? LOCK_SH : LOCK_EX) | LOCK_NB;
-  while (::flock(fd, operation) != 0) {
+// Takes the lock of a regular file without waiting: shared for a file read, exclusive for a
+// file written. Other runs hold the same locks, so two runs never write one file, nor read a
+// file another writes. A file system without locks (some network shares) is used without.
+FileStatus Lock(int fd, int operation) {
+  while (::flock(fd, operation | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
-    return errno == EWOULDBLOCK ? kFileAlreadyLocked : 0;
+    if (errno == EWOULDBLOCK) {
+      return {kFileAlreadyLocked, EWOULDBLOCK, FailureCause::kHeldElsewhere};
+    }
+    return {};
   }
-  return 0;
+  return {};
+}
+
+// Takes the file into `held` (and under its lock, where it has one) unless it is there already.
+FileStatus Hold(HeldFiles& held, int fd, const struct stat& st, int lock) {
+  FileStatus status;
+  if (held.Holds(IdentityOf(st))) {
+    status = {kFileAlreadyLocked, 0, FailureCause::kHeldByThisRun};
+  } else if (S_ISREG(st.st_mode)) {
+    status = Lock(fd, lock);
+  }
+  if (status != 0) return status;
+  held.Add(fd, IdentityOf(st));
+  return {};
+}
+
+// The refusals that mean a file may not be made where it is, whether or not it exists.
+bool RefusesMaking(int error) {
+  return error == EACCES || error == EPERM || error == EROFS;
 }
 
 }  // namespace
 
-std::uint16_t SystemFileSystem::OpenExisting(std::string_view name, FileUse use,
-                                             OpenedFile& opened) {
-  opened = {};
+FileStatus SystemFileSystem::OpenExisting(std::string_view name, FileHandle& handle) {
+  handle = kNoFile;
   const std::string path(name);
-  if (path.find('\0') != std::string::npos) return kFileNotFound;
-  bool writable = true;
-  int fd = OpenDescriptor(path, O_RDWR);
-  if (fd < 0 && use == FileUse::kRead && RefusesWriting(errno)) {
-    // An input on a read-only medium, or one this user may only read: nothing is ever
-    // written to it.
-    writable = false;
-    fd = OpenDescriptor(path, O_RDONLY);
-  }
+  if (path.find('\0') != std::string::npos) return {kFileNotFound, ENOENT};
+  // Without O_NONBLOCK a FIFO would hold the open until a writer came.
+  const int fd = OpenDescriptor(path, O_RDONLY | O_NONBLOCK);
   if (fd < 0) return OpenFailure(errno, path);
   struct stat st;
-  std::uint16_t code = 0;
+  FileStatus status;
   if (::fstat(fd, &st) != 0) {
-    code = kAccessDenied;
-  } else if (held_.Holds(IdentityOf(st))) {
-    code = kFileAlreadyLocked;
+    status = {kAccessDenied, errno};
+  } else if (S_ISDIR(st.st_mode)) {
+    status = {kAccessDenied, EISDIR, FailureCause::kNotAFile};
+  } else if (!S_ISREG(st.st_mode)) {
+    // A pipe, a device or a socket has no size to meter and may never end.
+    status = {kAccessDenied, 0, FailureCause::kNotAFile};
+  } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    status = {kAccessDenied, errno};
   } else {
-    code = Lock(fd, use);
+    status = Hold(held_, fd, st, LOCK_SH);
   }
-  if (code != 0) {
+  if (status != 0) {
     ::close(fd);
-    return code;
+    return status;
   }
-  held_.Add(fd, IdentityOf(st));
-  opened = {fd, writable};
-  return 0;
+  handle = fd;
+  return {};
 }
 
-std::uint16_t SystemFileSystem::CreateOrTruncate(std::string_view name) {
+FileStatus SystemFileSystem::CreateOrTruncate(std::string_view name, FileHandle& handle) {
+  handle = kNoFile;
   const std::string path(name);
-  if (path.find('\0') != std::string::npos) return kAccessDenied;
+  if (path.find('\0') != std::string::npos) return {kFileNotFound, ENOENT};
   // Opened without O_TRUNC: a file this object or another run holds must be recognised before
-  // any byte of it is lost, and the checks on the open descriptor cannot race with a rename.
-  const int fd = OpenDescriptor(path, O_WRONLY | O_CREAT, 0666);
-  if (fd < 0) return kAccessDenied;
-  std::uint16_t code = 0;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || held_.Holds(IdentityOf(st))) {
-    code = kAccessDenied;
-  } else if (Lock(fd, FileUse::kWrite) != 0) {
-    code = kAccessDenied;  // another run reads or writes it
-  } else if (S_ISREG(st.st_mode) && st.st_size != 0 && ::ftruncate(fd, 0) != 0) {
-    // Devices such as /dev/null have no length to cut, as with O_TRUNC.
-    code = kAccessDenied;
+  // any byte of it is lost. What is checked, locked and emptied is the one open descriptor, so
+  // nothing can come between, not even a rename.
+  const int fd = OpenDescriptor(path, O_RDWR | O_CREAT, 0666);
+  if (fd < 0) {
+    const int error = errno;
+    // Refused the making of a file that does not exist (a directory or medium that may not be
+    // written), the name is reported missing, as an open of it would report it.
+    struct stat st;
+    if (RefusesMaking(error) && ::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+      return {OpenFailureCode(ENOENT, path), error};
+    }
+    return OpenFailure(error, path);
   }
-  if (::close(fd) != 0 && code == 0) code = kAccessDenied;
-  return code;
+  struct stat st;
+  FileStatus status;
+  if (::fstat(fd, &st) != 0) {
+    status = {kAccessDenied, errno};
+  } else {
+    status = Hold(held_, fd, st, LOCK_EX);
+    // Devices such as /dev/null have no length to cut.
+    if (status == 0 && S_ISREG(st.st_mode) && st.st_size != 0 && ::ftruncate(fd, 0) != 0) {
+      status = {kAccessDenied, errno};
+      held_.Forget(fd);
+    }
+  }
+  if (status != 0) {
+    ::close(fd);
+    return status;
+  }
+  handle = fd;
+  return {};
 }
 
-std::uint16_t SystemFileSystem::ReadAt(FileHandle handle, std::int64_t offset, char* data,
-                                       std::size_t size, std::size_t& done) {
+FileStatus SystemFileSystem::ReadAt(FileHandle handle, std::int64_t offset, char* data,
+                                    std::size_t size, std::size_t& done) {
   done = 0;
   while (done < size) {
     const ssize_t n = ::pread(Descriptor(handle), data + done, size - done,
                               static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return kAccessDenied;
+      return {kAccessDenied, errno};
     }
     if (n == 0) break;  // end of the file
     done += static_cast<std::size_t>(n);
   }
-  return 0;
+  return {};
 }
 
-std::uint16_t SystemFileSystem::WriteAt(FileHandle handle, std::int64_t offset, const char* data,
-                                        std::size_t size) {
+FileStatus SystemFileSystem::WriteAt(FileHandle handle, std::int64_t offset, const char* data,
+                                     std::size_t size) {
   const WholeWrite whole;  // a line stands in the listing whole or not at all
   std::size_t done = 0;
   while (done < size) {
@@ -163,31 +197,45 @@ std::uint16_t SystemFileSystem::WriteAt(FileHandle handle, std::int64_t offset, 
                                static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      // A write that wrote nothing and reported nothing is a full disk.
+      const int error = n < 0 ? errno : ENOSPC;
       // A line cut short by a full disk would stand in the listing as a broken entry: the
       // file goes back to where the write began.
       if (done != 0 && ::ftruncate(Descriptor(handle), static_cast<off_t>(offset)) != 0) {
         // Nothing more can be done for the file: the failure is reported all the same.
       }
-      return kAccessDenied;
+      return {kAccessDenied, error};
     }
     done += static_cast<std::size_t>(n);
   }
-  return 0;
+  return {};
 }
 
-std::uint16_t SystemFileSystem::SizeOf(FileHandle handle, std::int64_t& size) {
+FileStatus SystemFileSystem::SizeOf(FileHandle handle, std::int64_t& size) {
   size = 0;
   struct stat st;
-  if (::fstat(Descriptor(handle), &st) != 0) return kAccessDenied;
+  if (::fstat(Descriptor(handle), &st) != 0) return {kAccessDenied, errno};
   size = static_cast<std::int64_t>(st.st_size);
-  return 0;
+  return {};
 }
 
-std::uint16_t SystemFileSystem::Close(FileHandle handle) {
+FileStatus SystemFileSystem::Close(FileHandle handle) {
   held_.Forget(handle);
   // Not retried on EINTR: on this system the descriptor is released either way. Its lock goes
   // with it.
-  return ::close(Descriptor(handle)) == 0 ? 0 : kAccessDenied;
+  if (::close(Descriptor(handle)) == 0) return {};
+  return {kAccessDenied, errno};
+}
+
+bool SystemFileSystem::Identify(std::string_view name, FileIdentity& identity) {
+  const std::string path(name);
+  struct stat st;
+  if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &st) != 0 ||
+      !S_ISREG(st.st_mode)) {
+    return false;
+  }
+  identity = IdentityOf(st);
+  return true;
 }
 
 }  // namespace brevor

@@ -15,7 +15,7 @@ HANDLE Handle(FileHandle handle) {
   return reinterpret_cast<HANDLE>(handle);
 }
 
-std::uint16_t OpenFailure(DWORD error) {
+std::uint16_t OpenFailureCode(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_INVALID_NAME:  // wildcards and the like: no file can have that name
@@ -35,9 +35,19 @@ std::uint16_t OpenFailure(DWORD error) {
   }
 }
 
+FileStatus OpenFailure(DWORD error) {
+  const bool shared = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+  return {OpenFailureCode(error), static_cast<std::int32_t>(error),
+          shared ? FailureCause::kHeldElsewhere : FailureCause::kSystem};
+}
+
+FileStatus LastFailure(std::uint16_t code) {
+  return {code, static_cast<std::int32_t>(::GetLastError())};
+}
+
 // Which file a handle reaches, whatever name or link led to it. Devices such as NUL have no
 // identity; they never count as the same file.
-bool Identify(HANDLE h, FileIdentity& identity) {
+bool IdentityOfHandle(HANDLE h, FileIdentity& identity) {
   if (::GetFileType(h) != FILE_TYPE_DISK) {
     identity.volume = ~std::uint64_t{0};  // no serial number is this wide
     identity.index = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(h));
@@ -57,69 +67,80 @@ OVERLAPPED At(std::int64_t offset) {
   return at;
 }
 
-}  // namespace
-
-std::uint16_t SystemFileSystem::OpenExisting(std::string_view name, FileUse use,
-                                             OpenedFile& opened) {
-  opened = {};
-  const std::string path(name);
-  if (path.find('\0') != std::string::npos) return kFileNotFound;
-  // Read and write for us, read only for everyone else: the system itself refuses an open of
-  // a file that another program (or this one) holds for writing.
-  bool writable = true;
-  HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD error = h == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
-  if (h == INVALID_HANDLE_VALUE && use == FileUse::kRead &&
-      (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT)) {
-    // An input on a read-only medium, or one this user may only read: nothing is ever written
-    // to it. Sharing only reading still refuses a file another program holds for writing.
-    writable = false;
-    h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    error = h == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
-  }
-  if (h == INVALID_HANDLE_VALUE) return OpenFailure(error);
+// Takes the file into `held`, unless it is there already; the handle is closed when it is not
+// taken.
+FileStatus Hold(HeldFiles& held, HANDLE h, FileHandle& handle) {
   FileIdentity identity;
-  if (!Identify(h, identity)) {
+  if (!IdentityOfHandle(h, identity)) {
+    const FileStatus status = LastFailure(kAccessDenied);
     ::CloseHandle(h);
-    return kAccessDenied;
+    return status;
   }
-  if (held_.Holds(identity)) {
+  if (held.Holds(identity)) {
     ::CloseHandle(h);
-    return kFileAlreadyLocked;
+    return {kFileAlreadyLocked, 0, FailureCause::kHeldByThisRun};
   }
-  opened = {reinterpret_cast<FileHandle>(h), writable};
-  held_.Add(opened.handle, identity);
-  return 0;
+  handle = reinterpret_cast<FileHandle>(h);
+  held.Add(handle, identity);
+  return {};
 }
 
-std::uint16_t SystemFileSystem::CreateOrTruncate(std::string_view name) {
+}  // namespace
+
+FileStatus SystemFileSystem::OpenExisting(std::string_view name, FileHandle& handle) {
+  handle = kNoFile;
   const std::string path(name);
-  if (path.find('\0') != std::string::npos) return kAccessDenied;
+  if (path.find('\0') != std::string::npos) return {kFileNotFound, ERROR_FILE_NOT_FOUND};
+  // Read for us, read only for everyone else: the system itself refuses an open of a file
+  // that another program (or this one) holds for writing. The listing is never written.
+  const HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return OpenFailure(::GetLastError());
+  if (::GetFileType(h) != FILE_TYPE_DISK) {
+    // A pipe or a device such as CON has no size to meter and may never end.
+    ::CloseHandle(h);
+    return {kAccessDenied, 0, FailureCause::kNotAFile};
+  }
+  return Hold(held_, h, handle);
+}
+
+FileStatus SystemFileSystem::CreateOrTruncate(std::string_view name, FileHandle& handle) {
+  handle = kNoFile;
+  const std::string path(name);
+  if (path.find('\0') != std::string::npos) return {kFileNotFound, ERROR_FILE_NOT_FOUND};
   // OPEN_ALWAYS rather than CREATE_ALWAYS: a held file must be recognised before any byte of
-  // it is lost. The share modes of the open input already refuse this open; the check is there
-  // for whatever gets past them.
-  const HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return kAccessDenied;
-  std::uint16_t code = 0;
-  FileIdentity identity;
-  if (!Identify(h, identity) || held_.Holds(identity)) {
-    code = kAccessDenied;
-  } else if (::GetFileType(h) == FILE_TYPE_DISK) {
+  // it is lost. The one handle that is checked and emptied is the one the lines are written
+  // with, so no other program can come between.
+  const HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    // Refused the making of a file that does not exist, the name is reported missing, as an
+    // open of it would report it.
+    if ((error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT) &&
+        ::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
+        ::GetLastError() == ERROR_FILE_NOT_FOUND) {
+      return {kFileNotFound, static_cast<std::int32_t>(error)};
+    }
+    return OpenFailure(error);
+  }
+  const FileStatus held = Hold(held_, h, handle);
+  if (held != 0) return held;
+  if (::GetFileType(h) == FILE_TYPE_DISK) {
     // Devices such as NUL have no length to cut.
     LARGE_INTEGER start{};
     if (!::SetFilePointerEx(h, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(h)) {
-      code = kAccessDenied;
+      const FileStatus status = LastFailure(kAccessDenied);
+      Close(handle);
+      handle = kNoFile;
+      return status;
     }
   }
-  if (!::CloseHandle(h) && code == 0) code = kAccessDenied;
-  return code;
+  return {};
 }
 
-std::uint16_t SystemFileSystem::ReadAt(FileHandle handle, std::int64_t offset, char* data,
-                                       std::size_t size, std::size_t& done) {
+FileStatus SystemFileSystem::ReadAt(FileHandle handle, std::int64_t offset, char* data,
+                                    std::size_t size, std::size_t& done) {
   done = 0;
   while (done < size) {
     const auto want = static_cast<DWORD>(std::min(size - done, kMaxTransfer));
@@ -127,7 +148,7 @@ std::uint16_t SystemFileSystem::ReadAt(FileHandle handle, std::int64_t offset, c
     DWORD got = 0;
     if (!::ReadFile(Handle(handle), data + done, want, &got, &at)) {
       if (::GetLastError() == ERROR_HANDLE_EOF) break;
-      return kAccessDenied;
+      return LastFailure(kAccessDenied);
     }
     if (got == 0) break;  // end of the file
     done += got;
@@ -135,8 +156,8 @@ std::uint16_t SystemFileSystem::ReadAt(FileHandle handle, std::int64_t offset, c
   return 0;
 }
 
-std::uint16_t SystemFileSystem::WriteAt(FileHandle handle, std::int64_t offset, const char* data,
-                                        std::size_t size) {
+FileStatus SystemFileSystem::WriteAt(FileHandle handle, std::int64_t offset, const char* data,
+                                     std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
     const auto want = static_cast<DWORD>(std::min(size - done, kMaxTransfer));
@@ -144,6 +165,9 @@ std::uint16_t SystemFileSystem::WriteAt(FileHandle handle, std::int64_t offset, 
     DWORD put = 0;
     // ERROR_DISK_FULL and the like, or nothing written at all.
     if (!::WriteFile(Handle(handle), data + done, want, &put, &at) || put == 0) {
+      const FileStatus status = put == 0 && ::GetLastError() == ERROR_SUCCESS
+                                    ? FileStatus(kAccessDenied, ERROR_DISK_FULL)
+                                    : LastFailure(kAccessDenied);
       // A line cut short by a full disk would stand in the listing as a broken entry: the
       // file goes back to where the write began.
       if (done != 0) {
@@ -153,26 +177,41 @@ std::uint16_t SystemFileSystem::WriteAt(FileHandle handle, std::int64_t offset, 
           ::SetEndOfFile(Handle(handle));
         }
       }
-      return kAccessDenied;
+      return status;
     }
     done += put;
   }
   return 0;
 }
 
-std::uint16_t SystemFileSystem::SizeOf(FileHandle handle, std::int64_t& size) {
+FileStatus SystemFileSystem::SizeOf(FileHandle handle, std::int64_t& size) {
   size = 0;
   // A device has no length; it reads as an empty file.
   if (::GetFileType(Handle(handle)) != FILE_TYPE_DISK) return 0;
   LARGE_INTEGER length;
-  if (!::GetFileSizeEx(Handle(handle), &length)) return kAccessDenied;
+  if (!::GetFileSizeEx(Handle(handle), &length)) return LastFailure(kAccessDenied);
   size = length.QuadPart;
   return 0;
 }
 
-std::uint16_t SystemFileSystem::Close(FileHandle handle) {
+FileStatus SystemFileSystem::Close(FileHandle handle) {
   held_.Forget(handle);
-  return ::CloseHandle(Handle(handle)) ? 0 : kAccessDenied;
+  if (::CloseHandle(Handle(handle))) return {};
+  return LastFailure(kAccessDenied);
+}
+
+bool SystemFileSystem::Identify(std::string_view name, FileIdentity& identity) {
+  const std::string path(name);
+  if (path.find('\0') != std::string::npos) return false;
+  // No access asked and every sharing allowed: looking disturbs nobody.
+  const HANDLE h =
+      ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool disk = ::GetFileType(h) == FILE_TYPE_DISK;
+  const bool known = disk && IdentityOfHandle(h, identity);
+  ::CloseHandle(h);
+  return known;
 }
 
 }  // namespace brevor

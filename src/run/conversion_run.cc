@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <system_error>
 #if BREVOR_THREADS
 #include <thread>
@@ -12,6 +13,7 @@
 #include "condense/condense.h"
 #include "listing/listing.h"
 #include "os/process.h"
+#include "os/system_error.h"
 #if BREVOR_THREADS
 #include "run/pipeline/condense_pool.h"
 #include "run/pipeline/event_channel.h"
@@ -28,20 +30,49 @@ class CondensePool;
 
 namespace {
 
-// Typed, and told once more where failures are watched for.
-void TypeFailure(Console& console, std::string_view line) {
+// A count as a person reads it: 3,760.
+std::string Grouped(std::uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+// Why an operation failed, in plain words: the system's own, or the run's. `lines_read`: the
+// lines of the input read so far.
+std::string Reason(const ErrorState& error, std::uint64_t lines_read) {
+  switch (error.Cause) {
+    case FailureCause::kHeldByThisRun:
+      return "the output is the input";
+    case FailureCause::kHeldElsewhere:
+      return "held by another program or run";
+    case FailureCause::kNotAFile:
+      if (error.SystemError != 0) return SystemErrorText(error.SystemError);
+      return "not a regular file; the listing to read must be a file";
+    case FailureCause::kQueueFull:
+      return Join("more than 65,535 description lines for one entry, at input line ",
+                  Grouped(lines_read));
+    case FailureCause::kSystem:
+      break;
+  }
+  if (error.SystemError != 0) return SystemErrorText(error.SystemError);
+  if (error.LastErrorCode == kInsufficientMemory) return std::string(kOutOfMemoryText);
+  return std::string(ErrorCodeText(error.LastErrorCode));
+}
+
+// Typed, and told once more on standard error as "NAME: REASON", NAME as typed.
+void TypeFailure(Console& console, std::string_view line, std::string_view name,
+                 const ErrorState& error, std::uint64_t lines_read) {
   TypeText(console, line);
-  console.ReportFailure(line);
+  console.ReportFailure(Join(name, ": ", Reason(error, lines_read)));
 }
 
-void TypeOpenError(RunState& run, std::string_view name) {
-  TypeFailure(run.console,
-              Join("Error Opening ", name, " ", run.error.LastErrorText.view(), "\r\n"));
+void TypeFailure(RunState& run, std::string_view line, std::string_view name) {
+  TypeFailure(run.console, line, name, run.error, run.LinesRead);
 }
 
-// A failed read, write or queue add: the error text over the meter line.
-void TypeErrorText(Console& console, const ErrorState& error) {
-  TypeFailure(console, Join(error.LastErrorText.view(), "\r\n"));
+void TypeOpenError(RunState& run, std::string_view shown, const std::string& name) {
+  TypeFailure(run, Join("Error Opening ", shown, " ", run.error.LastErrorText.view(), "\r\n"),
+              name);
 }
 
 // The input is let go only once everything before is typed and written, as when the run
@@ -51,45 +82,54 @@ void CloseInput(RunState& run) {
   CloseFile(run.input, run.error);
 }
 
-// ... and then the input is closed.
-int EndWithError(RunState& run) {
-  TypeErrorText(run.console, run.error);
+// A failed read, write or queue add of the file `name`: the error text over the meter line,
+// and then the input is closed.
+int EndWithError(RunState& run, const std::string& name) {
+  TypeFailure(run, Join(run.error.LastErrorText.view(), "\r\n"), name);
   CloseInput(run);
   return kExitFailure;
 }
 
-std::string Counted(std::uint64_t n, std::string_view one, std::string_view more) {
-  return Join(std::to_string(n), " ", n == 1 ? one : more);
+// The file a failed ConvertLine or FinishListing could not go on with: the queue holds the
+// input's pieces, every other failure is a line that could not be written.
+const std::string& FailedFile(const RunState& run) {
+  return run.error.LastErrorCode == kInsufficientMemory ? run.InputOpenName : run.OutputOpenName;
 }
 
-// What the run made, for the person watching it.
+std::string Counted(std::uint64_t n, std::string_view one, std::string_view more) {
+  return Join(Grouped(n), " ", n == 1 ? one : more);
+}
+
+// What the run made, for the person watching it: two lines that fit a terminal of 80
+// columns.
 std::string Summary(const RunState& run) {
   const EntryAssembly& entries = run.entries;
-  return Join(Counted(entries.EntriesWritten, "entry", "entries"), " written to ",
-              run.OutputName.view(), ", ", Counted(entries.EntriesLeftOut, "entry", "entries"),
-              " left out for want of a description, ",
-              Counted(entries.LinesBeforeFirstEntry, "line", "lines"),
-              " before the first entry dropped.");
+  return Join(
+      Counted(entries.EntriesWritten, "entry", "entries"), " written, ",
+      Counted(entries.EntriesLeftOut, "entry", "entries"), " left out for want of a description.\n",
+      Counted(entries.LinesBeforeFirstEntry, "line", "lines"), " before the first entry dropped.");
 }
 
 // One line read (`bytes` consumed): through the meter and, unless it is blank, through the
 // listing converter. False, with the error state set, when a write or a queue add failed.
 bool TakeLine(RunState& run, std::int64_t bytes, bool blank, DescriptionField& line) {
+  ++run.LinesRead;
   run.BytesDone += bytes;
   ShowProgress(run.meter, run.BytesDone, run.BytesTotal, run.console);
   return blank || ConvertLine(run.entries, line, run.console);
 }
 
-// Every line of the input through TakeLine, one after the other. False, with the error state
-// set, when a read, a write or a queue add failed.
-bool ConvertLines(RunState& run) {
+// Every line of the input through TakeLine, one after the other. Null when all were taken;
+// otherwise the name of the file a read, a write or a queue add failed on, with the error
+// state set.
+const std::string* ConvertLines(RunState& run) {
   while (true) {
     NextLine(run.input, run.error);
-    if (run.error.LastErrorCode == kRecordNotAvailable) return true;  // the end of the input
+    if (run.error.LastErrorCode == kRecordNotAvailable) return nullptr;  // the end of the input
     // A read that failed is no end: the listing would be reported whole while it is not.
-    if (run.error.failed()) return false;
+    if (run.error.failed()) return &run.InputOpenName;
     if (!TakeLine(run, FileBytes(run.input, run.error), IsBlank(run.Line), run.Line)) {
-      return false;
+      return &FailedFile(run);
     }
   }
 }
@@ -99,12 +139,12 @@ bool ConvertLines(RunState& run) {
 // is the reading's own: the reading goes on beside the rest of the run.
 bool FillBatch(RunState& run, ErrorState& error, LineBatch& batch) {
   batch.count = 0;
-  batch.failure = 0;
+  batch.failure = {};
   while (batch.count < LineBatch::kLines) {
     NextLine(run.input, error);
     if (error.LastErrorCode == kRecordNotAvailable) return false;
     if (error.failed()) {
-      batch.failure = error.LastErrorCode;
+      batch.failure = {error.LastErrorCode, error.SystemError, error.Cause};
       return false;
     }
     PreparedLine line;
@@ -122,7 +162,7 @@ bool FillBatch(RunState& run, ErrorState& error, LineBatch& batch) {
 // The same as ConvertLines, with the lines read a few batches ahead on a thread of their own
 // and their slices condensed by the pool meanwhile; each line then meets the meter and the
 // converter in its turn, here.
-bool ConvertLinesAhead(RunState& run, CondensePool& pool) {
+const std::string* ConvertLinesAhead(RunState& run, CondensePool& pool) {
   // Batches the assembly is done with: their slots may be read into again.
   std::atomic<std::uint64_t> taken{0};
   std::atomic<bool> stop{false};
@@ -155,6 +195,7 @@ bool ConvertLinesAhead(RunState& run, CondensePool& pool) {
     taken.notify_one();
   };
   bool converted = true;
+  const std::string* failed = nullptr;
   // The line each turn gives the converter: its first 33 columns, then blanks. The columns
   // after them are not read but for the slice, whose piece the pool has made already.
   DescriptionField line;
@@ -170,10 +211,12 @@ bool ConvertLinesAhead(RunState& run, CondensePool& pool) {
           precondensed.Use(batch, i);
         }
         converted = TakeLine(run, prepared.bytes, prepared.blank, line);
+        if (!converted) failed = &FailedFile(run);
       }
-      if (converted && batch.failure != 0) {
+      if (converted && batch.failure.code != 0) {
         run.error.Fail(batch.failure);
         converted = false;
+        failed = &run.InputOpenName;
       }
       if (!converted || batch.last) {
         done_with(turn + 1, /*stopping=*/true);
@@ -187,7 +230,7 @@ bool ConvertLinesAhead(RunState& run, CondensePool& pool) {
     throw;
   }
   reading.join();
-  return converted;
+  return failed;
 }
 #endif
 
@@ -199,56 +242,71 @@ int Convert(RunState& run, const CommandLine& command_line, CondensePool* pool) 
       return kExitUsage;
     case StartOutcome::kAnswered:
       return kExitSuccess;
+    case StartOutcome::kRefused:
+      return kExitFailure;
+  }
+  if (run.StreamsInFiles != 0) {
+    // Standard error writes into one of the files: the run opens neither, and tells why on
+    // standard output alone.
+    run.error.Fail(kAccessDenied);
+    const bool input = run.StreamFile == &run.InputOpenName;
+    TypeText(run.console, Join("Error Opening ", (input ? run.InputName : run.OutputName).view(),
+                               " ", run.error.LastErrorText.view(), "\r\n"));
+    return kExitFailure;
   }
   // Everything the conversion needs is made before any file is touched, so that no run that
   // runs out of memory has emptied its output.
   PrepareCondensing();
-  // What the start typed is out before any file is touched, as when the run types it itself:
-  // standard output may be one of the run's own files.
+  // What the start typed is out before any file is touched, as when the run types it itself.
   run.console.Settle();
 
   TextFile& output = run.entries.output;
   run.input.SetName(run.InputOpenName);
   OpenFile(run.input, kReadWriteDenyWrite, run.error);
   if (run.error.failed()) {
-    TypeOpenError(run, run.InputName.view());
+    TypeOpenError(run, run.InputName.view(), run.InputOpenName);
     return kExitFailure;
   }
   run.BytesTotal = FileBytes(run.input, run.error);
 
+  // Created, emptied and opened at once, and held from before its first byte is lost until
+  // the run closes it: nobody can take it in between.
   output.SetName(run.OutputOpenName);
-  ReserveBuffers(output, run.error);
-  if (run.error.failed()) {
-    TypeOpenError(run, run.OutputName.view());
-    return kExitFailure;
-  }
-  // A create that fails while the open after it succeeds (an output that may be written but
-  // not emptied) would have the listing written after the old one: the create's failure is
-  // the one reported then. When both fail, the open's reason tells more.
   CreateFile(output, run.error);
-  const ErrorState created = run.error;
-  OpenFile(output, kReadWriteDenyWrite, run.error);
-  if (!run.error.failed() && created.failed()) run.error = created;
   if (run.error.failed()) {
-    TypeOpenError(run, run.OutputName.view());
+    TypeOpenError(run, run.OutputName.view(), run.OutputOpenName);
     return kExitFailure;
   }
 
   run.entries.Queue.QueueClear(run.error);
   SetToStart(run.input, run.error);
 #if BREVOR_THREADS
-  const bool converted = pool != nullptr ? ConvertLinesAhead(run, *pool) : ConvertLines(run);
+  const std::string* failed = pool != nullptr ? ConvertLinesAhead(run, *pool) : ConvertLines(run);
 #else
   (void)pool;
-  const bool converted = ConvertLines(run);
+  const std::string* failed = ConvertLines(run);
 #endif
-  if (!converted) return EndWithError(run);
+  if (failed != nullptr) return EndWithError(run, *failed);
 
-  if (!FinishListing(run.entries)) return EndWithError(run);
+  if (!FinishListing(run.entries)) return EndWithError(run, run.OutputOpenName);
+  // A close that fails may have lost the last lines (network file systems report write errors
+  // there): the run ends as after a failed write.
+  run.console.Settle();
+  CloseFile(output, run.error);
+  if (run.error.failed()) {
+    run.error.Fail(FileStatus(kAccessDenied, run.error.SystemError));
+    return EndWithError(run, run.OutputOpenName);
+  }
   ShowFinalProgress(run.BytesDone, run.BytesTotal, run.console);
   CloseInput(run);
   run.console.Remark(Summary(run));
   return kExitSuccess;
+}
+
+// What memory that runs out types, and tells once more.
+void TypeOutOfMemory(Console& console) {
+  TypeText(console, kOutOfMemoryLine);
+  console.ReportFailure(kOutOfMemoryText);
 }
 
 // Memory that runs out ends the run with its line.
@@ -257,7 +315,7 @@ int Guarded(Console& console, Body&& body) {
   try {
     return body();
   } catch (const std::bad_alloc&) {
-    TypeFailure(console, kOutOfMemoryLine);
+    TypeOutOfMemory(console);
     return kExitFailure;
   }
 }
@@ -300,7 +358,7 @@ int ConvertWritingOnThisThread(const CommandLine& command_line, Console& console
   struct alignas(64) Relays {
     RelayConsole console;
     RelayEntryWriter writer;
-  } relays{RelayConsole(channel, console.ShadeInUtf8()), RelayEntryWriter(channel)};
+  } relays{RelayConsole(channel, console), RelayEntryWriter(channel)};
   RelayConsole& relay = relays.console;
   auto state = std::make_unique<RunState>(relay, files);
   state->entries.writer = &relays.writer;
@@ -316,12 +374,13 @@ int ConvertWritingOnThisThread(const CommandLine& command_line, Console& console
     if (!written) {
       // Typed before the computing thread learns of it: until then it holds the input open,
       // as a run that writes its own lines does while it types the failure.
-      TypeErrorText(console, failure);
+      TypeFailure(console, Join(failure.LastErrorText.view(), "\r\n"), state->OutputOpenName,
+                  failure, 0);
       channel.Stop();
     }
   } catch (const std::bad_alloc&) {
     channel.Stop();  // first: typing the line may want memory too, and must not leave it waiting
-    TypeFailure(console, kOutOfMemoryLine);
+    TypeOutOfMemory(console);
   }
   computing.join();
   return written ? computed : kExitFailure;

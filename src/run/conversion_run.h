@@ -22,6 +22,10 @@ enum ExitStatus : int {
 inline constexpr std::string_view kOutOfMemoryLine =
     "Insufficient Memory                                                             \r\n";
 static_assert(kOutOfMemoryLine.size() == 80 + 2);
+/// What standard error is told then, after "brevor: ".
+inline constexpr std::string_view kOutOfMemoryText = "out of memory";
+/// And the whole line standard error gets, made without allocating.
+inline constexpr std::string_view kOutOfMemoryReport = "brevor: out of memory\n";
 
 /// Who does a run's writes. On a thread of their own the reading and computing go on while
 /// the console and the output file take their bytes, in the same order and with the same

@@ -11,6 +11,7 @@
 #include "run/stdout_console.h"
 #include "text/command/command_line.h"
 #include "text/command/command_tail.h"
+#include "text/console/console.h"
 
 namespace {
 
@@ -20,17 +21,18 @@ namespace {
 [[noreturn]] void OutOfMemory() {
   (void)brevor::WriteStandardOutput(brevor::kOutOfMemoryLine);
   if (brevor::StandardErrorApart()) {
-    (void)brevor::WriteStandardError("brevor: Insufficient Memory\n");
+    (void)brevor::WriteStandardError(brevor::kOutOfMemoryReport);
   }
   std::_Exit(brevor::kExitFailure);
 }
 
-// The tail as the user typed it after the program name.
-std::string CommandTail(const brevor::ProcessCommandLine& process) {
-  if (process.as_typed) return std::string(brevor::TailAfterProgramName(process.typed));
-  // The shell has already cut the words; quote them again so the tail cuts back to them.
-  const std::vector<std::string_view> words(process.words.begin(), process.words.end());
-  return brevor::CommandTailFromArguments(words);
+brevor::CommandLine ParametersOf(brevor::ProcessCommandLine process) {
+  // Windows hands over the line as typed, to be cut as its console cuts it; a POSIX shell has
+  // cut the words already, and each is one parameter as it stands.
+  if (process.as_typed) {
+    return brevor::CommandLine(brevor::TailAfterProgramName(process.typed));
+  }
+  return brevor::CommandLine::FromArguments(std::move(process.words));
 }
 
 }  // namespace
@@ -39,7 +41,7 @@ int main(int argc, char** argv) {
   std::set_new_handler(OutOfMemory);
   brevor::PrepareProcess();
   brevor::StdoutConsole console(brevor::InspectStandardOutput());
-  const brevor::CommandLine command_line(CommandTail(brevor::ReadProcessCommandLine(argc, argv)));
+  const brevor::CommandLine command_line = ParametersOf(brevor::ReadProcessCommandLine(argc, argv));
   brevor::SystemFileSystem files;
   const int status =
       brevor::RunConversion(command_line, console, files, brevor::Writing::kOwnThread);

@@ -35,6 +35,12 @@ struct RunState {
   // apart and allows long names, the shown form could name a different file.
   std::string InputOpenName;
   std::string OutputOpenName;
+  // The standard streams (kStandardOutput, kStandardError) that write into one of the two
+  // files, and the first such file's name as typed: the run then opens neither.
+  unsigned StreamsInFiles = 0;
+  const std::string* StreamFile = nullptr;
+  // Lines read so far, for the person told where a listing went wrong.
+  std::uint64_t LinesRead = 0;
 
   // 64-bit so that listings beyond 4 GiB meter correctly.
   std::int64_t BytesTotal = 0;

@@ -1,7 +1,9 @@
 #include "run/start_run.h"
 
 #include <initializer_list>
+#include <string>
 
+#include "os/platform.h"
 #include "text/field/text_ops.h"
 #include "text/number/number.h"
 
@@ -9,28 +11,44 @@ namespace brevor {
 namespace {
 
 constexpr std::string_view kVersion = BREVOR_VERSION;  // from the build, one place for all
-constexpr std::string_view kSyntax = "Syntax:  BREVOR input output [linelength]\r\n";
+constexpr std::string_view kBanner1 = "Brevor ";
+constexpr std::string_view kBanner2 = "The Brevor PCBoard DIR to FILES.BBS convertor";
+constexpr std::string_view kUsageBlanks = "                              ";
+constexpr std::string_view kSyntax = "Syntax:  BREVOR input output [linelength]";
 
 void TypeUsage(Console& console) {
-  TypeText(console, "                              \r\n");
-  TypeText(console, kSyntax);
+  TypeText(console, Join(kUsageBlanks, "\r\n"));
+  TypeText(console, Join(kSyntax, "\r\n"));
 }
 
-// What the usage line leaves unsaid, for a person who asked.
+// What the usage line leaves unsaid, for a person who asked; its lines end as the platform's
+// help texts do.
 constexpr std::string_view kHelp =
-    "\r\n"
-    "Turns a PCBoard DIR file-area listing into a FILES.BBS listing with every file entry on\r\n"
-    "one line, shortening the descriptions with a fixed table of rewrite rules.\r\n"
-    "\r\n"
-    "  input       the DIR listing to read\r\n"
-    "  output      the FILES.BBS listing to write; an existing one is emptied first\r\n"
-    "  linelength  the longest output line: 255 without it, otherwise 60 to 4000; above\r\n"
-    "              4000 gives 4000, below 60 or not beginning with a number gives 80, a\r\n"
-    "              fraction is cut (a hair below a whole number counts as that number)\r\n"
-    "\r\n"
-    "Exit status: 0 the listing was converted; 1 a file could not be opened, read or\r\n"
-    "written, or memory ran out; 2 a file name is missing.\r\n"
-    "More in the manual page: man brevor\r\n";
+    "\n"
+    "Turns a PCBoard DIR file-area listing into a FILES.BBS listing with every file entry on\n"
+    "one line, shortening the descriptions with a fixed table of rewrite rules.\n"
+    "\n"
+    "  input       the DIR listing to read\n"
+    "  output      the FILES.BBS listing to write; an existing one is emptied first\n"
+    "  linelength  the longest output line: 255 without it, otherwise 60 to 4000; above\n"
+    "              4000 gives 4000, below 60 or not beginning with a number gives 80, a\n"
+    "              fraction is cut (a hair below a whole number counts as that number)\n"
+    "\n"
+    "Exit status: 0 the listing was converted; 1 a file could not be opened, read or\n"
+    "written, or memory ran out; 2 a file name is missing.\n";
+
+// `text`, its lines ended as the help ends them.
+std::string HelpLines(std::string_view text) {
+  std::string lines;
+  for (const char c : text) {
+    if (c == '\n') {
+      lines.append(kHelpLineEnd);
+    } else {
+      lines.push_back(c);
+    }
+  }
+  return lines;
+}
 
 bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> words) {
   for (const std::string_view w : words) {
@@ -41,9 +59,8 @@ bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> word
 
 // Fills the shown name and the name the file is opened by; false when the parameter is absent.
 bool TakeName(std::string_view parameter, TerminatedString<64>& shown, std::string& open_name) {
-  const std::string_view clipped = Clip(parameter);
-  AssignTerminated(shown, Upper(clipped));
-  open_name.assign(clipped);
+  AssignTerminated(shown, Upper(Clip(parameter)));
+  open_name.assign(parameter);
   return !shown.view().empty();
 }
 
@@ -54,6 +71,21 @@ std::int32_t LineLengthFrom(std::string_view parameter) {
   if (x.IsNegative()) return 80;
   const std::int32_t length = ToLong(x);
   return length < 60 ? 80 : length;
+}
+
+// Which of the two files a standard stream writes into. Standard output that is one of them
+// gets nothing at all, or the console would write over the listing; standard error that is
+// one is told nothing. Either way no file is opened: the run is refused.
+void FindStreamsInFiles(RunState& run) {
+  const std::string* names[] = {&run.InputOpenName, &run.OutputOpenName};
+  for (const std::string* name : names) {
+    FileIdentity identity;
+    if (!run.files.Identify(*name, identity)) continue;
+    const unsigned streams = run.console.StreamsInto(identity);
+    if (streams == 0) continue;
+    run.StreamsInFiles |= streams;
+    if (run.StreamFile == nullptr) run.StreamFile = name;
+  }
 }
 
 }  // namespace
@@ -68,20 +100,37 @@ StartOutcome StartRun(RunState& run, const CommandLine& command_line) {
   const bool lone = command_line.ParameterCount() == 1 && !command_line.CutAtComma();
   const std::string_view word = command_line.CommandParameter(1);
   if (lone && IsOneOf(word, {"--version", "-V"})) {
-    TypeText(run.console, Join("brevor ", kVersion, "\r\n"));
+    TypeText(run.console, Join("brevor ", kVersion, kHelpLineEnd));
     return StartOutcome::kAnswered;
   }
-  TypeText(run.console, Join("Brevor ", kVersion, "\r\n"));
-  TypeText(run.console, "The Brevor PCBoard DIR to FILES.BBS convertor\r\n");
   if (lone && IsOneOf(word, {"--help", "-h", "-?", "/?"})) {
-    TypeUsage(run.console);
-    TypeText(run.console, kHelp);
+    TypeText(run.console, HelpLines(Join(kBanner1, kVersion, "\n", kBanner2, "\n", kUsageBlanks,
+                                         "\n", kSyntax, "\n", kHelp, kMoreHelp, "\n")));
     return StartOutcome::kAnswered;
   }
-  if (!TakeName(command_line.CommandParameter(1), run.InputName, run.InputOpenName) ||
-      !TakeName(command_line.CommandParameter(2), run.OutputName, run.OutputOpenName)) {
+  // The names are taken before anything is typed: a standard stream may be one of the files.
+  const bool has_input =
+      TakeName(command_line.CommandParameter(1), run.InputName, run.InputOpenName);
+  const bool has_output =
+      has_input && TakeName(command_line.CommandParameter(2), run.OutputName, run.OutputOpenName);
+  if (has_output) FindStreamsInFiles(run);
+  if ((run.StreamsInFiles & kStandardOutput) != 0) {
+    if ((run.StreamsInFiles & kStandardError) == 0) {
+      run.console.ReportFailure(Join(*run.StreamFile, ": standard output is this file"));
+    }
+    return StartOutcome::kRefused;
+  }
+
+  TypeText(run.console, Join(kBanner1, kVersion, "\r\n"));
+  TypeText(run.console, Join(kBanner2, "\r\n"));
+  if (!has_output) {
     TypeUsage(run.console);
-    run.console.ReportFailure(kSyntax);
+    if (has_input) {
+      run.console.ReportFailure(Join("missing output file name after '", run.InputOpenName, "'"));
+    } else {
+      run.console.ReportFailure("missing input file name");
+    }
+    run.console.ReportFailure("Try 'brevor --help' for more information.");
     return StartOutcome::kUsage;
   }
   TypeText(run.console,

@@ -23,13 +23,13 @@ void StdoutConsole::Write(std::string_view bytes) {
   (void)WriteStandardOutput(bytes);
 }
 
-std::string StdoutConsole::FailureLine(std::string_view line) {
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  return Join("brevor: ", Clip(line), "\n");
+void StdoutConsole::ReportFailure(std::string_view text) {
+  if (traits_.stderr_apart) (void)WriteStandardError(StandardErrorLine(text));
 }
 
-void StdoutConsole::ReportFailure(std::string_view line) {
-  if (traits_.stderr_apart) (void)WriteStandardError(FailureLine(line));
+unsigned StdoutConsole::StreamsInto(const FileIdentity& file) const {
+  return (traits_.stdout_is_file && traits_.stdout_file == file ? kStandardOutput : 0u) |
+         (traits_.stderr_is_file && traits_.stderr_file == file ? kStandardError : 0u);
 }
 
 void StdoutConsole::Remark(std::string_view line) {

@@ -18,18 +18,17 @@ class StdoutConsole final : public Console {
   explicit StdoutConsole(StdoutTraits traits = {}) : traits_(traits) {}
   void Write(std::string_view bytes) override;
   bool ShadeInUtf8() const override { return traits_.shade_in_utf8; }
-  /// "brevor: " and the line without its line end and trailing blanks, on standard error, unless
-  /// that is the file standard output already showed it in (a terminal, 2>&1).
-  void ReportFailure(std::string_view line) override;
+  /// The failure's StandardErrorLine on standard error, unless that is the file standard
+  /// output writes to (a terminal, 2>&1).
+  void ReportFailure(std::string_view text) override;
   /// On a terminal only, on a line of its own after whatever the run left.
   void Remark(std::string_view line) override;
+
+  unsigned StreamsInto(const FileIdentity& file) const override;
 
   /// At exit: a meter line left open on a terminal gets its line feed, so the shell's prompt
   /// does not overwrite the final percentage. Files and pipes get nothing.
   void Finish();
-
-  /// The failure line as standard error gets it: "brevor: TEXT" and a line feed.
-  static std::string FailureLine(std::string_view line);
 
  private:
   StdoutTraits traits_;

@@ -68,7 +68,6 @@ struct Converter {
   Converter(MemoryFileSystem& files, const std::string& name) : entries(files, error) {
     entries.output.SetName(name);
     CreateFile(entries.output, error);
-    OpenFile(entries.output, kReadWriteDenyWrite, error);
   }
   CapturedConsole console;
   ErrorState error;

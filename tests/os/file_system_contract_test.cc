@@ -45,54 +45,86 @@ class FileSystemContract : public ::testing::TestWithParam<bool> {
 };
 
 TEST_P(FileSystemContract, ReadsStopAtTheEndAndWritesGoWhereTheyAreSent) {
-  Put("f", "0123456789");
-  OpenedFile h;
-  ASSERT_EQ(fs().OpenExisting(Name("f"), FileUse::kWrite, h), 0);
+  FileHandle h = kNoFile;
+  ASSERT_EQ(fs().CreateOrTruncate(Name("f"), h), 0);
+  EXPECT_EQ(fs().WriteAt(h, 0, "0123456789", 10), 0);
   char data[16];
   std::size_t done = 99;
-  EXPECT_EQ(fs().ReadAt(h.handle, 8, data, sizeof data, done), 0);
+  EXPECT_EQ(fs().ReadAt(h, 8, data, sizeof data, done), 0);
   EXPECT_EQ(std::string(data, done), "89");
-  EXPECT_EQ(fs().ReadAt(h.handle, 100, data, sizeof data, done), 0);
+  EXPECT_EQ(fs().ReadAt(h, 100, data, sizeof data, done), 0);
   EXPECT_EQ(done, 0u);
-  EXPECT_EQ(fs().WriteAt(h.handle, 3, "xy", 2), 0);
-  EXPECT_EQ(fs().WriteAt(h.handle, 12, "END", 3), 0);  // the gap reads as NUL bytes
+  EXPECT_EQ(fs().WriteAt(h, 3, "xy", 2), 0);
+  EXPECT_EQ(fs().WriteAt(h, 12, "END", 3), 0);  // the gap reads as NUL bytes
   std::int64_t size = 0;
-  EXPECT_EQ(fs().SizeOf(h.handle, size), 0);
+  EXPECT_EQ(fs().SizeOf(h, size), 0);
   EXPECT_EQ(size, 15);
   EXPECT_EQ(Get("f"), std::string("012xy56789\0\0END", 15));
-  EXPECT_EQ(fs().Close(h.handle), 0);
+  EXPECT_EQ(fs().Close(h), 0);
 }
 
-TEST_P(FileSystemContract, CreatingEmptiesOrMakesAFileAndLeavesItClosed) {
+TEST_P(FileSystemContract, AFileOpenedToBeReadIsNeverWritten) {
+  Put("f", "0123456789");
+  FileHandle h = kNoFile;
+  ASSERT_EQ(fs().OpenExisting(Name("f"), h), 0);
+  std::int64_t size = 0;
+  EXPECT_EQ(fs().SizeOf(h, size), 0);
+  EXPECT_EQ(size, 10);
+  EXPECT_NE(fs().WriteAt(h, 0, "xy", 2), 0);
+  EXPECT_EQ(Get("f"), "0123456789");
+  EXPECT_EQ(fs().Close(h), 0);
+}
+
+TEST_P(FileSystemContract, CreatingEmptiesOrMakesAFileAndKeepsItOpen) {
   Put("old", "OLD CONTENT\r\n");
-  EXPECT_EQ(fs().CreateOrTruncate(Name("old")), 0);
+  FileHandle h = kNoFile;
+  ASSERT_EQ(fs().CreateOrTruncate(Name("old"), h), 0);
   EXPECT_EQ(Get("old"), "");
-  EXPECT_EQ(fs().CreateOrTruncate(Name("new")), 0);
-  OpenedFile h;
-  ASSERT_EQ(fs().OpenExisting(Name("new"), FileUse::kWrite, h), 0);
+  EXPECT_EQ(fs().WriteAt(h, 0, "NEW\r\n", 5), 0);
+  EXPECT_EQ(fs().Close(h), 0);
+  EXPECT_EQ(Get("old"), "NEW\r\n");
+  ASSERT_EQ(fs().CreateOrTruncate(Name("new"), h), 0);
   std::int64_t size = 7;
-  EXPECT_EQ(fs().SizeOf(h.handle, size), 0);
+  EXPECT_EQ(fs().SizeOf(h, size), 0);
   EXPECT_EQ(size, 0);
-  EXPECT_EQ(fs().Close(h.handle), 0);
-  EXPECT_EQ(fs().CreateOrTruncate(Name("missing/out")), kAccessDenied);
+  EXPECT_EQ(fs().Close(h), 0);
+  EXPECT_EQ(fs().CreateOrTruncate(Name("missing/out"), h), kPathNotFound);
+  EXPECT_EQ(h, kNoFile);
 }
 
+// A file held is refused under every name, to be read or emptied, and keeps its bytes; it is
+// free again once closed. Held to be written, it is held from the moment it is emptied.
 TEST_P(FileSystemContract, AFileHeldOpenIsRefusedUnderEveryNameUntilItIsClosed) {
-  Put("list", "ENTRY\r\n");
-  Alias("link", "list");
-  OpenedFile held;
-  ASSERT_EQ(fs().OpenExisting(Name("list"), FileUse::kWrite, held), 0);
-  for (const char* name : {"list", "link"}) {
-    SCOPED_TRACE(name);
-    OpenedFile again;
-    EXPECT_EQ(fs().OpenExisting(Name(name), FileUse::kWrite, again), kFileAlreadyLocked);
-    EXPECT_EQ(again.handle, kNoFile);
-    EXPECT_EQ(fs().CreateOrTruncate(Name(name)), kAccessDenied);
+  for (const bool written : {false, true}) {
+    SCOPED_TRACE(written ? "held to be written" : "held to be read");
+    Put("list", "ENTRY\r\n");
+    Alias("link", "list");
+    FileHandle held = kNoFile;
+    ASSERT_EQ(
+        written ? fs().CreateOrTruncate(Name("list"), held) : fs().OpenExisting(Name("list"), held),
+        0);
+    const std::string kept = written ? "" : "ENTRY\r\n";
+    for (const char* name : {"list", "link"}) {
+      SCOPED_TRACE(name);
+      FileHandle again = kNoFile;
+      FileStatus status = fs().OpenExisting(Name(name), again);
+      EXPECT_EQ(status, kFileAlreadyLocked);
+      EXPECT_EQ(status.cause, FailureCause::kHeldByThisRun);
+      EXPECT_EQ(again, kNoFile);
+      status = fs().CreateOrTruncate(Name(name), again);
+      EXPECT_EQ(status, kFileAlreadyLocked);
+      EXPECT_EQ(status.cause, FailureCause::kHeldByThisRun);
+      EXPECT_EQ(again, kNoFile);
+    }
+    EXPECT_EQ(Get("list"), kept);
+    ASSERT_EQ(fs().Close(held), 0);
+    ASSERT_EQ(fs().CreateOrTruncate(Name("link"), held), 0);
+    EXPECT_EQ(Get("list"), "");
+    ASSERT_EQ(fs().Close(held), 0);
+    if (!memory()) {
+      ASSERT_EQ(::unlink(Name("link").c_str()), 0);
+    }
   }
-  EXPECT_EQ(Get("list"), "ENTRY\r\n");
-  ASSERT_EQ(fs().Close(held.handle), 0);
-  EXPECT_EQ(fs().CreateOrTruncate(Name("link")), 0);
-  EXPECT_EQ(Get("list"), "");
 }
 
 TEST_P(FileSystemContract, MissingFilesAndPathsHaveTheirCodes) {
@@ -103,10 +135,26 @@ TEST_P(FileSystemContract, MissingFilesAndPathsHaveTheirCodes) {
   } cases[] = {{"missing", kFileNotFound}, {"missing/file", kPathNotFound}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    OpenedFile h;
-    EXPECT_EQ(fs().OpenExisting(Name(c.name), FileUse::kWrite, h), c.code);
-    EXPECT_EQ(h.handle, kNoFile);
+    FileHandle h = kNoFile;
+    EXPECT_EQ(fs().OpenExisting(Name(c.name), h), c.code);
+    EXPECT_EQ(h, kNoFile);
   }
+}
+
+TEST_P(FileSystemContract, NamesAreIdentifiedAsTheFilesTheyReach) {
+  Put("list", "ENTRY\r\n");
+  Put("other", "ENTRY\r\n");
+  Alias("link", "list");
+  FileIdentity list;
+  FileIdentity link;
+  FileIdentity other;
+  ASSERT_TRUE(fs().Identify(Name("list"), list));
+  ASSERT_TRUE(fs().Identify(Name("link"), link));
+  ASSERT_TRUE(fs().Identify(Name("other"), other));
+  EXPECT_EQ(list, link);
+  EXPECT_NE(list, other);
+  FileIdentity none;
+  EXPECT_FALSE(fs().Identify(Name("missing"), none));
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, FileSystemContract, ::testing::Bool(),

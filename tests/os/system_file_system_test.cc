@@ -65,19 +65,20 @@ TEST_F(SystemFileSystemTest, DescriptorsAreClosedOnExecAndWhenTheOwnersGo) {
   const int before = OpenDescriptors();
   {
     SystemFileSystem fs;
-    OpenedFile handle;
-    ASSERT_EQ(fs.OpenExisting(Path("a"), FileUse::kWrite, handle), 0);
-    EXPECT_NE(::fcntl(static_cast<int>(handle.handle), F_GETFD) & FD_CLOEXEC, 0);
+    FileHandle read = kNoFile;
+    ASSERT_EQ(fs.OpenExisting(Path("a"), read), 0);
+    EXPECT_NE(::fcntl(static_cast<int>(read), F_GETFD) & FD_CLOEXEC, 0);
+    FileHandle written = kNoFile;
+    ASSERT_EQ(fs.CreateOrTruncate(Path("c"), written), 0);
+    EXPECT_NE(::fcntl(static_cast<int>(written), F_GETFD) & FD_CLOEXEC, 0);
     // A text file left open closes itself; the file system closes what it still holds.
     PaddedString<16> record;
     TextFile file(fs, record.data(), 16, true);
     file.SetName(Path("b"));
     ErrorState error;
-    OpenFile(file, kReadWriteDenyWrite, error);
+    CreateFile(file, error);
     ASSERT_EQ(error.LastErrorCode, 0);
-    // Creating leaves nothing open.
-    EXPECT_EQ(fs.CreateOrTruncate(Path("c")), 0);
-    EXPECT_EQ(OpenDescriptors(), before + 2);
+    EXPECT_EQ(OpenDescriptors(), before + 3);
   }
   EXPECT_EQ(OpenDescriptors(), before);
 }
@@ -116,8 +117,9 @@ TEST_F(SystemFileSystemTest, OpenFileFailuresCarryTheirCodes) {
   }
 }
 
-// A file the user may only read: as an input it opens for reading alone (and what is read is
-// the file), as an output it is refused. The child is somebody the permission bits bind.
+// An input opens for reading alone, whatever it may be, and is never written; a file the user
+// may only read is refused as an output, and left as it was. The child is somebody the
+// permission bits bind.
 TEST_F(SystemFileSystemTest, AFileThatMayOnlyBeReadOpensOnlyAsAnInput) {
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);  // the child must reach the files
   Write("read-only", "X\r\n");
@@ -125,15 +127,15 @@ TEST_F(SystemFileSystemTest, AFileThatMayOnlyBeReadOpensOnlyAsAnInput) {
   ASSERT_EQ(::chmod(Path("read-only").c_str(), 0444), 0);
   ASSERT_EQ(::chmod(Path("writable").c_str(), 0666), 0);
   // What the child reports: the open's code, then what a read and a write of the file gave.
-  constexpr int kReadAndWrote = 1, kReadOnly = 2;
+  constexpr int kWritten = 1, kReadOnly = 2;
   const struct {
     const char* name;
     bool output;
     int status;
   } cases[] = {{"read-only", false, kReadOnly},
                {"read-only", true, kAccessDenied << 2},
-               {"writable", false, kReadAndWrote},
-               {"writable", true, kReadAndWrote}};
+               {"writable", false, kReadOnly},
+               {"writable", true, kWritten}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.output ? " as the output" : " as the input"));
     const std::string path = Path(c.name);
@@ -144,12 +146,18 @@ TEST_F(SystemFileSystemTest, AFileThatMayOnlyBeReadOpensOnlyAsAnInput) {
           PaddedString<kInputRecord> record;
           TextFile file(fs, record.data(), kInputRecord, /*creatable=*/c.output);
           file.SetName(path);
-          OpenFile(file, kReadWriteDenyWrite, error);
+          if (c.output) {
+            CreateFile(file, error);
+          } else {
+            OpenFile(file, kReadWriteDenyWrite, error);
+          }
           if (error.failed()) return error.LastErrorCode << 2;
-          NextLine(file, error);
-          if (error.failed() || Clip(record.view()) != "X") return 3;
+          if (!c.output) {
+            NextLine(file, error);
+            if (error.failed() || Clip(record.view()) != "X") return 3;
+          }
           AddLine(file, error);
-          return error.LastErrorCode == 0               ? kReadAndWrote
+          return error.LastErrorCode == 0               ? kWritten
                  : error.LastErrorCode == kAccessDenied ? kReadOnly
                                                         : 3;
         },
@@ -187,7 +195,7 @@ TEST_F(SystemFileSystemTest, OpenFileWithoutHandlesLeftFailsWithTooManyOpenFiles
   EXPECT_EQ(status, kTooManyOpenFiles);
 }
 
-TEST_F(SystemFileSystemTest, CreateFileEmptiesOrCreatesAndLeavesTheFileClosed) {
+TEST_F(SystemFileSystemTest, CreateFileEmptiesOrCreatesAndKeepsTheFileOpen) {
   Write("out", "OLD CONTENT\r\n");
   PaddedString<kOutputRecord> record;
   TextFile output(fs_, record.data(), kOutputRecord, true);
@@ -195,9 +203,13 @@ TEST_F(SystemFileSystemTest, CreateFileEmptiesOrCreatesAndLeavesTheFileClosed) {
   CreateFile(output, error_);
   EXPECT_EQ(error_.LastErrorCode, 0);
   EXPECT_EQ(Read("out"), "");
-  EXPECT_FALSE(output.is_open());
-  NextLine(output, error_);
-  EXPECT_EQ(error_.LastErrorCode, kFileNotOpen);
+  EXPECT_TRUE(output.is_open());
+  AssignPadded(record, "NEW");
+  AddLine(output, error_);
+  EXPECT_EQ(error_.LastErrorCode, 0);
+  EXPECT_EQ(Read("out"), "NEW\r\n");
+  CloseFile(output, error_);
+  EXPECT_EQ(error_.LastErrorCode, 0);
 
   const mode_t old_mask = ::umask(027);
   output.SetName(Path("new"));
@@ -214,11 +226,16 @@ TEST_F(SystemFileSystemTest, CreateFileFailures) {
   ASSERT_EQ(::mkdir(Path("dir").c_str(), 0755), 0);
   PaddedString<kOutputRecord> record;
   TextFile output(fs_, record.data(), kOutputRecord, true);
-  for (const char* name : {"missing/out", "dir"}) {
-    SCOPED_TRACE(name);
-    output.SetName(Path(name));
+  const struct {
+    const char* name;
+    std::uint16_t code;
+  } cases[] = {{"missing/out", kPathNotFound}, {"dir", kAccessDenied}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    output.SetName(Path(c.name));
     CreateFile(output, error_);
-    EXPECT_EQ(error_.LastErrorCode, kAccessDenied);
+    EXPECT_EQ(error_.LastErrorCode, c.code);
+    EXPECT_FALSE(output.is_open());
   }
   TextFile input(fs_, record.data(), kOutputRecord, false);
   input.SetName(Path("in"));
@@ -234,8 +251,6 @@ TEST_F(SystemFileSystemTest, AddLineOnAFullDeviceFailsWithAccessDenied) {
   TextFile output(fs_, record.data(), kOutputRecord, true);
   output.SetName("/dev/full");
   CreateFile(output, error_);
-  ASSERT_EQ(error_.LastErrorCode, 0);
-  OpenFile(output, kReadWriteDenyWrite, error_);
   ASSERT_EQ(error_.LastErrorCode, 0);
   AssignPadded(record, "ABC");
   AddLine(output, error_);

@@ -19,13 +19,20 @@
 
 #include "os/error_code.h"
 #include "os/memory_file_system.h"
+#include "os/system_error.h"
 #include "support/files.h"
 #include "support/golden.h"
 #include "support/process.h"
 #include "text/command/command_line.h"
+#include "text/file/error_state.h"
 
 namespace brevor {
 namespace {
+
+// An error text line as the console gets it: the text, blanks up to 80 characters, CR LF.
+std::string ErrorText(std::string_view text) {
+  return std::string(text) + std::string(80 - text.size(), ' ') + "\r\n";
+}
 
 using testing::FileExists;
 using testing::GoldenCase;
@@ -87,10 +94,9 @@ TEST_P(GoldenInMemoryTest, MatchesTheGoldenFiles) {
       files.Fail(MemoryFileSystem::Call::kWrite, kAccessDenied);
     }
 
-    const std::vector<std::string_view> arguments(c.arguments.begin(), c.arguments.end());
     CapturedConsole console;
     const int status =
-        RunConversion(CommandLine(CommandTailFromArguments(arguments)), console, files, writing);
+        RunConversion(CommandLine::FromArguments(c.arguments), console, files, writing);
     EXPECT_EQ(console.bytes(), golden.stdout_bytes);
     EXPECT_EQ(status, golden.status);
     const bool wrote =
@@ -134,9 +140,8 @@ TEST(ConversionRun, LineEndsOfLfAloneGiveTheSameListing) {
       const std::string listing = with_line_ends(*golden.input, mixed);
       ASSERT_NE(listing, *golden.input);
       files.SetFile("input.dir", listing);
-      const std::vector<std::string_view> arguments(c.arguments.begin(), c.arguments.end());
       CapturedConsole console;
-      EXPECT_EQ(RunConversion(CommandLine(CommandTailFromArguments(arguments)), console, files), 0);
+      EXPECT_EQ(RunConversion(CommandLine::FromArguments(c.arguments), console, files), 0);
       EXPECT_EQ(files.Contents(c.output), golden.out.value_or(""));
       EXPECT_TRUE(console.bytes().ends_with("100%" + std::string(53, ' ') + "\r"));
       EXPECT_EQ(files.Contents("input.dir"), listing);
@@ -214,32 +219,123 @@ TEST(ConversionRun, AFailedReadEndsTheRunAsAFailure) {
   EXPECT_EQ(files.open_handles(), 0u);
 }
 
-// An output that can be opened but not emptied: the failed create is reported, not masked by
-// the open after it, and the old listing stays as it was; when the open fails too, its reason
-// is the one told.
+// An output that cannot be emptied, or that another holds: the create's reason is told, and
+// the old listing stays as it was.
 TEST(ConversionRun, AnOutputThatCannotBeEmptiedIsLeftAsItWas) {
   using Call = MemoryFileSystem::Call;
   const std::string old = "AN OLDER LISTING.ZIP\r\n";
-  const struct {
-    const char* what;
-    bool open_fails;
-    const char* reason;
-  } cases[] = {{"the open succeeds", false, "Access Denied"},
-               {"the open fails too", true, "File Is Already Locked"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const std::uint16_t code : {kAccessDenied, kFileAlreadyLocked}) {
+    const std::string reason(ErrorCodeText(code));
+    SCOPED_TRACE(reason);
     MemoryFileSystem files;
     files.SetFile("in.dir", LongListing());
     files.SetFile("out.bbs", old);
-    files.Fail(Call::kCreate, kAccessDenied);
-    if (c.open_fails) files.Fail(Call::kOpen, kFileAlreadyLocked, /*skip=*/1);  // the input opens
+    files.Fail(Call::kCreate, code);
     CapturedConsole console;
     EXPECT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), console, files), 1);
-    const std::string reason = c.reason;
     EXPECT_TRUE(
         console.bytes().ends_with("Converting IN.DIR to OUT.BBS.\r\nError Opening OUT.BBS " +
                                   reason + std::string(80 - reason.size(), ' ') + "\r\n"));
     EXPECT_EQ(files.Contents("out.bbs"), old);
+  }
+}
+
+// From before the output is emptied until the run closes it, nobody else may take it: another
+// program that tries at every step of the run, to read it or to make it anew as another run
+// would, is refused every time it could see the listing unfinished.
+TEST(ConversionRun, TheOutputIsHeldFromBeforeItIsEmptiedUntilItIsClosed) {
+  const std::string old = "AN OLDER LISTING.ZIP\r\n";
+  MemoryFileSystem whole;
+  whole.SetFile("in.dir", LongListing());
+  CapturedConsole whole_console;
+  ASSERT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), whole_console, whole), 0);
+  const std::string finished = whole.Contents("out.bbs");
+
+  MemoryFileSystem files;
+  files.SetFile("in.dir", LongListing());
+  files.SetFile("out.bbs", old);
+  int tries = 0;
+  int taken = 0;  // tries that got the output while it was unfinished
+  files.BeforeEachCall([&] {
+    const std::string now = files.Contents("out.bbs");
+    const bool unfinished = now != old && now != finished;
+    ++tries;
+    // Before the run empties it, a second run's create would empty it too: only read then.
+    for (const bool create : {false, unfinished}) {
+      FileHandle handle = kNoFile;
+      const FileStatus status = create ? files.CreateOrTruncate("out.bbs", handle)
+                                       : files.OpenExisting("out.bbs", handle);
+      if (status != 0) continue;
+      files.Close(handle);
+      if (unfinished) ++taken;
+    }
+  });
+  CapturedConsole console;
+  EXPECT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), console, files), 0);
+  files.BeforeEachCall(nullptr);
+  EXPECT_GT(tries, 10);
+  EXPECT_EQ(taken, 0);
+  EXPECT_TRUE(files.Contents("out.bbs") == finished) << "the listing is not whole";
+}
+
+// A close of the output that fails (network file systems report write errors there) may have
+// lost lines: the run ends as after a failed write, on one thread and on several.
+TEST(ConversionRun, AFailedCloseOfTheOutputEndsTheRunAsAFailedWrite) {
+  constexpr std::int32_t kInputOutputError = 5;  // EIO
+  for (const Writing writing : {Writing::kInline, Writing::kOwnThread}) {
+    SCOPED_TRACE(writing == Writing::kInline ? "inline" : "writing on a thread of its own");
+    MemoryFileSystem files;
+    files.SetFile("in.dir", LongListing());
+    files.Fail(MemoryFileSystem::Call::kClose, kAccessDenied, 0, kInputOutputError);
+    CapturedConsole console;
+    EXPECT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), console, files, writing, 2), 1);
+    EXPECT_TRUE(console.bytes().ends_with("100%\r" + ErrorText("Access Denied")));
+    EXPECT_EQ(console.failures(), "brevor: out.bbs: " + SystemErrorText(kInputOutputError) + "\n");
+    EXPECT_EQ(console.remarks(), "");
+  }
+}
+
+// A standard stream that writes into one of the run's files: nothing is typed into it, neither
+// file is opened, and the run fails, telling why on the stream that is another file.
+TEST(ConversionRun, AStandardStreamThatIsOneOfTheFilesRefusesTheRun) {
+  const std::string listing = LongListing();
+  const std::string old = "AN OLDER LISTING.ZIP\r\n";
+  const std::string banner =
+      "Brevor 1.0\r\nThe Brevor PCBoard DIR to FILES.BBS convertor\r\n"
+      "Converting IN.DIR to OUT.BBS.\r\n";
+  const struct {
+    const char* what;
+    const char* output_is;  // the file standard output writes into, or none
+    const char* error_is;   // the file standard error writes into, or none
+    std::string typed;
+    std::string told;
+  } cases[] = {
+      {"standard output is the output", "out.bbs", nullptr, "",
+       "brevor: out.bbs: standard output is this file\n"},
+      {"standard output is the input", "in.dir", nullptr, "",
+       "brevor: in.dir: standard output is this file\n"},
+      {"both streams are the output", "out.bbs", "out.bbs", "", ""},
+      {"standard error is the output", nullptr, "out.bbs",
+       banner + "Error Opening OUT.BBS " + ErrorText("Access Denied"), ""},
+      {"standard error is the input", nullptr, "in.dir",
+       banner + "Error Opening IN.DIR " + ErrorText("Access Denied"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Writing writing : {Writing::kInline, Writing::kOwnThread}) {
+      MemoryFileSystem files;
+      files.SetFile("in.dir", listing);
+      files.SetFile("out.bbs", old);
+      CapturedConsole console;
+      FileIdentity file;
+      if (c.output_is != nullptr && files.Identify(c.output_is, file)) console.SetOutputFile(file);
+      if (c.error_is != nullptr && files.Identify(c.error_is, file)) console.SetErrorFile(file);
+      EXPECT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), console, files, writing, 2), 1);
+      EXPECT_EQ(console.bytes(), c.typed);
+      EXPECT_EQ(console.failures(), c.told);
+      EXPECT_EQ(files.Contents("out.bbs"), old);
+      EXPECT_EQ(files.Contents("in.dir"), listing);
+    }
   }
 }
 
@@ -250,14 +346,14 @@ TEST(ConversionRun, TheSummaryCountsWhatBecameOfTheListing) {
     const char* remark;
   } cases[] = {
       {"sortit",
-       "1 entry written to FILES.BBS, 0 entries left out for want of a description, 0 "
-       "lines before the first entry dropped."},
+       "1 entry written, 0 entries left out for want of a description.\n"
+       "0 lines before the first entry dropped."},
       {"header",
-       "2 entries written to FILES.BBS, 0 entries left out for want of a description, "
+       "2 entries written, 0 entries left out for want of a description.\n"
        "2 lines before the first entry dropped."},
       {"nothing",
-       "1 entry written to FILES.BBS, 3 entries left out for want of a description, 0 "
-       "lines before the first entry dropped."},
+       "1 entry written, 3 entries left out for want of a description.\n"
+       "0 lines before the first entry dropped."},
       {"output_full", ""},  // a run that fails sums nothing up
   };
   for (const auto& c : cases) {
@@ -270,10 +366,8 @@ TEST(ConversionRun, TheSummaryCountsWhatBecameOfTheListing) {
     if (std::string_view(c.name) == "output_full") {
       files.Fail(MemoryFileSystem::Call::kWrite, kAccessDenied);
     }
-    const std::vector<std::string_view> arguments(golden_case.arguments.begin(),
-                                                  golden_case.arguments.end());
     CapturedConsole console;
-    RunConversion(CommandLine(CommandTailFromArguments(arguments)), console, files);
+    RunConversion(CommandLine::FromArguments(golden_case.arguments), console, files);
     EXPECT_EQ(console.remarks(), c.remark);
     EXPECT_EQ(console.bytes(), LoadGolden(golden_case).stdout_bytes) << "a remark was typed";
   }
@@ -411,7 +505,9 @@ TEST(ConversionRun, TheInputIsHeldUntilTheRunIsTyped) {
     };
     const std::vector<std::size_t> inline_run = open_at_writes(Writing::kInline);
     ASSERT_GT(inline_run.size(), 3u);
-    EXPECT_EQ(inline_run.back(), 2u);  // the input and the output
+    // The input, and the output but after a whole run: that closed it before its closing
+    // percentage, which a failed close would have replaced.
+    EXPECT_EQ(inline_run.back(), c.skip == SIZE_MAX ? 1u : 2u);
     EXPECT_TRUE(open_at_writes(Writing::kOwnThread) == inline_run);
   }
 }

@@ -32,32 +32,55 @@ std::unique_ptr<Started> Start(std::string_view tail) {
 }
 
 TEST(StartRun, UsageWhenANameIsMissing) {
-  for (std::string_view tail : {"", " ", " in", " in \"\"", " \"\" out", " \" \" out", " --HELP",
-                                " --help ,", " --help,", " ,--help", " -V,"}) {
-    const auto s = Start(tail);
-    EXPECT_EQ(s->outcome, StartOutcome::kUsage) << "tail '" << tail << "'";
-    EXPECT_EQ(s->console.bytes(), std::string(kBanner) + std::string(kUsage)) << tail;
-    // Told once more for whoever watches for failures.
-    EXPECT_EQ(s->console.failures(), "Syntax:  BREVOR input output [linelength]\r\n");
+  constexpr std::string_view kTry = "brevor: Try 'brevor --help' for more information.\n";
+  const std::string no_input = "brevor: missing input file name\n" + std::string(kTry);
+  const std::string no_output = "brevor: missing output file name after 'in'\n" + std::string(kTry);
+  const struct {
+    std::string_view tail;
+    std::string told;  // what standard error gets
+  } cases[] = {
+      {"", no_input},
+      {" ", no_input},
+      {" in", no_output},
+      {" in \"\"", no_output},
+      {" \"\" out", no_input},
+      {" \" \" out", no_input},
+      {" --HELP", "brevor: missing output file name after '--HELP'\n" + std::string(kTry)},
+      {" --help ,", "brevor: missing output file name after '--help'\n" + std::string(kTry)},
+      {" --help,", "brevor: missing output file name after '--help'\n" + std::string(kTry)},
+      {" ,--help", "brevor: missing output file name after '--help'\n" + std::string(kTry)},
+      {" -V,", "brevor: missing output file name after '-V'\n" + std::string(kTry)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("tail '" + std::string(c.tail) + "'");
+    const auto s = Start(c.tail);
+    EXPECT_EQ(s->outcome, StartOutcome::kUsage);
+    EXPECT_EQ(s->console.bytes(), std::string(kBanner) + std::string(kUsage));
+    EXPECT_EQ(s->console.failures(), c.told);
   }
 }
 
 // A lone help or version word is answered and the run ends well; beside another word it is a
-// file name like any other.
+// file name like any other. They end their lines as the platform's own tools do: LF here.
 TEST(StartRun, HelpAndVersionWhenAskedAlone) {
   for (std::string_view tail : {" --help", " -h", " -?", " /?", " \"--help\""}) {
     const auto s = Start(tail);
     EXPECT_EQ(s->outcome, StartOutcome::kAnswered) << tail;
     const std::string& typed = s->console.bytes();
-    EXPECT_TRUE(typed.starts_with(std::string(kBanner) + std::string(kUsage))) << tail;
-    EXPECT_NE(typed.find("Exit status: 0 "), std::string::npos) << tail;
-    EXPECT_NE(typed.find("man brevor\r\n"), std::string::npos) << tail;
+    EXPECT_TRUE(typed.starts_with("Brevor " + std::string(ProgramVersion()) +
+                                  "\nThe Brevor PCBoard DIR to FILES.BBS convertor\n" +
+                                  std::string(30, ' ') +
+                                  "\nSyntax:  BREVOR input output [linelength]\n"))
+        << tail;
+    EXPECT_NE(typed.find("\nExit status: 0 "), std::string::npos) << tail;
+    EXPECT_TRUE(typed.ends_with("man brevor\n")) << tail;
+    EXPECT_EQ(typed.find('\r'), std::string::npos) << tail;
     EXPECT_EQ(s->console.failures(), "") << tail;
   }
   for (std::string_view tail : {" --version", " -V"}) {
     const auto s = Start(tail);
     EXPECT_EQ(s->outcome, StartOutcome::kAnswered) << tail;
-    EXPECT_EQ(s->console.bytes(), "brevor " + std::string(ProgramVersion()) + "\r\n") << tail;
+    EXPECT_EQ(s->console.bytes(), "brevor " + std::string(ProgramVersion()) + "\n") << tail;
   }
   EXPECT_EQ(std::string(kBanner), "Brevor " + std::string(ProgramVersion()) +
                                       "\r\nThe Brevor PCBoard DIR to FILES.BBS convertor\r\n");
@@ -76,9 +99,10 @@ TEST(StartRun, AnnouncesUpperCasedNamesAndKeepsTheTypedOnes) {
   EXPECT_EQ(s->run->InputOpenName, "dir1");
   EXPECT_EQ(s->run->OutputOpenName, "out.bbs");
 
+  // Shown clipped; opened as typed, its blanks included.
   const auto quoted = Start(" \"my dir \" Out");
   EXPECT_EQ(quoted->run->InputName.view(), "MY DIR");
-  EXPECT_EQ(quoted->run->InputOpenName, "my dir");
+  EXPECT_EQ(quoted->run->InputOpenName, "my dir ");
 }
 
 TEST(StartRun, ShownNamesKeep63Characters) {

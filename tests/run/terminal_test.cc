@@ -122,8 +122,8 @@ struct Golden {
 };
 
 const std::string kSortitSummary =
-    "1 entry written to FILES.BBS, 0 entries left out for want of a description, 0 lines before "
-    "the first entry dropped.\n";
+    "1 entry written, 0 entries left out for want of a description.\n"
+    "0 lines before the first entry dropped.\n";
 
 // Only the character-type category of the user's locale decides, with its usual precedence.
 TEST(TerminalRun, ShadeFollowsTheCharacterTypeLocale) {
@@ -172,8 +172,8 @@ TEST(TerminalRun, AWholeRunEndsWithALineFeedAndWhatItMade) {
   const Case cases[] = {
       {"sortit", "\n" + kSortitSummary},
       {"empty",  // the closing line alone
-       "\n0 entries written to FILES.BBS, 0 entries left out for want of a description, 0 "
-       "lines before the first entry dropped.\n"},
+       "\n0 entries written, 0 entries left out for want of a description.\n"
+       "0 lines before the first entry dropped.\n"},
       {"usage_none", ""},
       {"input_missing", ""},
       {"output_full", ""},  // the error over the meter
@@ -220,9 +220,14 @@ TEST(TerminalRun, AMeterLineLikeTheOneStandingIsNotDrawnAgain) {
   }
   ASSERT_GT(meter_lines, 2900u);
   ASSERT_LT(expected.size(), file.bytes.size() / 2) << "few meter lines repeat";
-  EXPECT_EQ(terminal.bytes, expected + "\n3000 entries written to FILES.BBS, 0 entries left out " +
-                                "for want of a description, 0 lines before the first entry " +
-                                "dropped.\n");
+  // The summary groups its digits, and each of its lines fits a terminal of 80 columns.
+  const std::string summary =
+      "\n3,000 entries written, 0 entries left out for want of a description.\n"
+      "0 lines before the first entry dropped.\n";
+  EXPECT_EQ(terminal.bytes, expected + summary);
+  for (std::size_t at = 1, end; (end = summary.find('\n', at)) != std::string::npos; at = end + 1) {
+    EXPECT_LE(end - at, 80u);
+  }
 }
 
 // Files and pipes keep every byte of the golden output, whatever the locale says.
@@ -251,10 +256,18 @@ TEST(RedirectedRun, FailuresAlsoGoToStandardErrorWhenItIsAnotherFile) {
     const char* name;
     std::string error;
   } cases[] = {
-      {"input_missing", "brevor: Error Opening NOSUCH.DIR File Not Found\n"},
-      {"output_path_missing", "brevor: Error Opening NODIR/FILES.BBS Path Not Found\n"},
-      {"output_full", "brevor: Access Denied\n"},
-      {"usage_one", "brevor: Syntax:  BREVOR input output [linelength]\n"},
+      {"input_missing", "brevor: nosuch.dir: No such file or directory\n"},
+      {"input_path_missing", "brevor: nodir/nosuch.dir: No such file or directory\n"},
+      {"input_is_directory", "brevor: .: Is a directory\n"},
+      {"output_path_missing", "brevor: nodir/files.bbs: No such file or directory\n"},
+      {"output_full", "brevor: /dev/full: No space left on device\n"},
+      {"output_is_input", "brevor: input.dir: the output is the input\n"},
+      {"usage_none",
+       "brevor: missing input file name\n"
+       "brevor: Try 'brevor --help' for more information.\n"},
+      {"usage_one",
+       "brevor: missing output file name after 'input.dir'\n"
+       "brevor: Try 'brevor --help' for more information.\n"},
       {"sortit", ""},
   };
   for (const auto& c : cases) {

@@ -25,7 +25,7 @@ const std::vector<GoldenCase>& GoldenCases() {
       {"blank_lines", nullptr, {"input.dir", "files.bbs"}, "files.bbs"},
       {"squeeze", nullptr, {"input.dir", "files.bbs"}, "files.bbs"},
       // Names are shown upper-cased but opened as typed; a comma separates parameters.
-      {"lower_case_names", "sortit", {"input.dir,Files.Bbs", "70"}, "Files.Bbs"},
+      {"lower_case_names", "sortit", {"input.dir", "Files.Bbs", "70"}, "Files.Bbs"},
       {"usage_none", nullptr, {}, nullptr},
       {"usage_one", nullptr, {"input.dir"}, nullptr},
       {"input_missing", nullptr, {"nosuch.dir", "files.bbs"}, "files.bbs"},

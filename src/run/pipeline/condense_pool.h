@@ -19,6 +19,7 @@
 #include "condense/slice/description_field.h"
 #include "listing/desc_queue.h"
 #include "listing/entry_assembly.h"
+#include "os/error_code.h"
 
 namespace brevor {
 
@@ -50,8 +51,8 @@ struct LineBatch {
 
   // Filled by the reading before the batch is handed over.
   std::size_t count = 0;
-  std::uint16_t failure = 0;  // the code of a read that failed after the lines, other than the end
-  bool last = false;          // no batch follows
+  FileStatus failure;  // a read that failed after the lines, other than at the end
+  bool last = false;   // no batch follows
   std::array<PreparedLine, kLines> lines;
 
   // Filled by the workers: what condensing a line's slice typed, where it typed anything.

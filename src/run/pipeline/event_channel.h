@@ -19,7 +19,7 @@ class EventChannel {
   enum class Kind : std::uint8_t {
     kConsole,        // bytes to type
     kLine,           // an output line, clipped, without its CR LF
-    kReportFailure,  // a failure line to tell once more
+    kReportFailure,  // a failure to tell once more, on standard error
     kRemark,         // a line for the person watching
     kEnd,            // nothing follows
   };

@@ -13,19 +13,24 @@ namespace brevor {
 
 class RelayConsole final : public Console {
  public:
-  /// `shade_in_utf8`: what the console the writing thread types to says.
-  RelayConsole(EventChannel& channel, bool shade_in_utf8)
-      : channel_(channel), shade_in_utf8_(shade_in_utf8) {}
+  /// `target`: the console the writing thread types to, which answers what is asked of it
+  /// (its questions read only what it was made with, so any thread may ask).
+  RelayConsole(EventChannel& channel, const Console& target)
+      : channel_(channel), target_(target), shade_in_utf8_(target.ShadeInUtf8()) {}
   void Write(std::string_view bytes) override { channel_.Put(EventChannel::Kind::kConsole, bytes); }
   bool ShadeInUtf8() const override { return shade_in_utf8_; }
-  void ReportFailure(std::string_view line) override {
-    channel_.Put(EventChannel::Kind::kReportFailure, line);
+  void ReportFailure(std::string_view text) override {
+    channel_.Put(EventChannel::Kind::kReportFailure, text);
   }
   void Remark(std::string_view line) override { channel_.Put(EventChannel::Kind::kRemark, line); }
   void Settle() override { channel_.Drain(); }
+  unsigned StreamsInto(const FileIdentity& file) const override {
+    return target_.StreamsInto(file);
+  }
 
  private:
   EventChannel& channel_;
+  const Console& target_;
   const bool shade_in_utf8_;
 };
 

@@ -53,23 +53,10 @@ std::string_view CommandLine::CommandParameter(std::size_t n) const {
   return words_[n - 1];
 }
 
-std::string CommandTailFromArguments(const std::vector<std::string_view>& arguments) {
-  std::string tail;
-  for (std::string_view argument : arguments) {
-    tail.push_back(' ');
-    const bool quote = argument.empty() || argument.find_first_of(" \"") != std::string_view::npos;
-    if (!quote) {
-      tail.append(argument);
-      continue;
-    }
-    tail.push_back('"');
-    for (char c : argument) {
-      if (c == '"') tail.push_back('"');
-      tail.push_back(c);
-    }
-    tail.push_back('"');
-  }
-  return tail;
+CommandLine CommandLine::FromArguments(std::vector<std::string> arguments) {
+  CommandLine line;
+  line.words_ = std::move(arguments);
+  return line;
 }
 
 }  // namespace brevor

@@ -10,8 +10,15 @@ namespace brevor {
 
 class CommandLine {
  public:
-  /// Cuts the command tail (what follows the program name, as typed) into words once.
+  /// Cuts the command tail (what follows the program name, as typed at a console that hands
+  /// the program its line whole, as Windows does) into words once: blanks and commas separate
+  /// them, double quotes hold them together.
   explicit CommandLine(std::string_view tail);
+
+  /// The words a shell has already cut (POSIX), each one parameter exactly as given: a blank,
+  /// a comma or a quote inside one is part of it, and it names the file it spells byte for
+  /// byte.
+  static CommandLine FromArguments(std::vector<std::string> arguments);
 
   /// Word n (1 is the first), or the empty text when there are fewer words.
   std::string_view CommandParameter(std::size_t n) const;
@@ -22,14 +29,11 @@ class CommandLine {
   bool CutAtComma() const { return cut_at_comma_; }
 
  private:
+  CommandLine() = default;
+
   std::vector<std::string> words_;
   bool cut_at_comma_ = false;
 };
-
-/// Forms the command tail from arguments the platform already cut into words, so that cutting
-/// it again gives the words a user would get by typing them at a console: each argument follows
-/// one blank, quoted (inner quotes doubled) when it is empty or holds a blank or a quote.
-std::string CommandTailFromArguments(const std::vector<std::string_view>& arguments);
 
 }  // namespace brevor
 

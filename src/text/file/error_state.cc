@@ -38,12 +38,20 @@ void ErrorState::Reset() {
   if (LastErrorCode == 0) return;
   LastErrorCode = 0;
   AssignPadded(LastErrorText, "");
+  SystemError = 0;
+  Cause = FailureCause::kSystem;
 }
 
 void ErrorState::Fail(std::uint16_t code) {
-  LastErrorCode = code;
+  Fail(FileStatus(code));
+}
+
+void ErrorState::Fail(const FileStatus& status) {
+  LastErrorCode = status.code;
   // At most 79 characters of a text are used, so the 80th is always a blank.
-  AssignPadded(LastErrorText, Sub(ErrorCodeText(code), 1, 79));
+  AssignPadded(LastErrorText, Sub(ErrorCodeText(status.code), 1, 79));
+  SystemError = status.system;
+  Cause = status.cause;
 }
 
 }  // namespace brevor

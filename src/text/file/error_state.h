@@ -16,10 +16,15 @@ std::string_view ErrorCodeText(std::uint16_t code);
 struct ErrorState {
   std::uint16_t LastErrorCode = 0;
   PaddedString<80> LastErrorText;  // all blanks while LastErrorCode is 0
+  // What lies behind the failure, for the line a person is told on standard error.
+  std::int32_t SystemError = 0;  // the system's error number, 0 when it gave none
+  FailureCause Cause = FailureCause::kSystem;
 
   /// Every operation starts with this.
   void Reset();
   void Fail(std::uint16_t code);
+  /// The failure of a file system call: its code, with what lies behind it.
+  void Fail(const FileStatus& status);
   bool failed() const { return LastErrorCode != 0; }
 };
 

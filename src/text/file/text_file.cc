@@ -74,7 +74,7 @@ void TextFile::Release() {
   buffer_length_ = 0;
 }
 
-std::uint16_t TextFile::Buffer(std::int64_t offset, std::int64_t want) {
+FileStatus TextFile::Buffer(std::int64_t offset, std::int64_t want) {
   const std::int64_t end = std::min(offset + want, read_end_);
   if (offset >= buffer_start_ && end <= buffer_start_ + static_cast<std::int64_t>(buffer_length_)) {
     return 0;
@@ -82,36 +82,29 @@ std::uint16_t TextFile::Buffer(std::int64_t offset, std::int64_t want) {
   const auto size = static_cast<std::size_t>(
       std::min<std::int64_t>(static_cast<std::int64_t>(buffer_capacity_), read_end_ - offset));
   std::size_t got = 0;
-  const std::uint16_t code = fs_.ReadAt(handle_, offset, buffer_.get(), size, got);
-  if (code != 0) {
+  const FileStatus status = fs_.ReadAt(handle_, offset, buffer_.get(), size, got);
+  if (status != 0) {
     buffer_length_ = 0;
-    return code;
+    return status;
   }
   buffer_start_ = offset;
   buffer_length_ = got;
   // The file is shorter than when it was opened: what is gone ends the input.
   if (got < size) read_end_ = offset + static_cast<std::int64_t>(got);
-  return 0;
+  return {};
 }
 
-std::uint16_t TextFile::EndWithoutMarks(std::int64_t& position) {
-  // The read-ahead buffer serves as scratch space; its stretch is given up.
-  buffer_length_ = 0;
-  std::int64_t end = file_size_;
-  while (end > 0) {
-    const auto chunk = static_cast<std::size_t>(
-        std::min<std::int64_t>(end, static_cast<std::int64_t>(buffer_capacity_)));
-    std::size_t got = 0;
-    const std::uint16_t code =
-        fs_.ReadAt(handle_, end - static_cast<std::int64_t>(chunk), buffer_.get(), chunk, got);
-    if (code != 0 || got != chunk) return kAccessDenied;
-    std::size_t kept = chunk;
-    while (kept > 0 && buffer_[kept - 1] == kEndMark) --kept;
-    end -= static_cast<std::int64_t>(chunk - kept);
-    if (kept > 0) break;
-  }
-  position = end;
-  return 0;
+void TextFile::Opened(FileHandle handle, std::int64_t size, bool writable) {
+  handle_ = handle;
+  open_ = true;
+  writable_ = writable;
+  file_size_ = size;
+  read_end_ = size;
+  line_position_ = 0;
+  line_bytes_ = 0;
+  transferred_ = false;
+  from_start_ = false;
+  read_yet_ = false;
 }
 
 bool TextFile::Reserve() {
@@ -129,45 +122,43 @@ void ReserveBuffers(TextFile& file, ErrorState& error) {
   if (!file.Reserve()) error.Fail(kInsufficientMemory);
 }
 
-void OpenFile(TextFile& file, std::uint8_t mode, ErrorState& error) {
+void OpenFile(TextFile& file, std::uint8_t /*mode*/, ErrorState& error) {
   error.Reset();
   if (file.open_) return error.Fail(kFileAlreadyOpen);
   if (!file.Reserve()) return error.Fail(kInsufficientMemory);
-  // Always opened for reading and writing, but for an input the system lets us only read: the
-  // file system's sharing stands in for the sharing bits. What the run writes, it holds
-  // alone; what it reads, others may read too.
-  OpenedFile opened;
-  std::uint16_t code =
-      file.fs_.OpenExisting(file.name_, file.creatable_ ? FileUse::kWrite : FileUse::kRead, opened);
-  const FileHandle handle = opened.handle;
+  // The file system's sharing stands in for the sharing bits: what the run reads, others may
+  // read too, and nobody may write meanwhile. The run never writes a file it opens this way,
+  // so it does not ask to: a read-only listing reads as any other, and whoever watches the
+  // listing for writes is not told of one.
+  FileHandle handle = kNoFile;
+  FileStatus status = file.fs_.OpenExisting(file.name_, handle);
   std::int64_t size = 0;
-  if (code == 0 && file.fs_.SizeOf(handle, size) != 0) {
-    file.fs_.Close(handle);
-    code = kAccessDenied;
+  if (status == 0) {
+    if (const FileStatus sized = file.fs_.SizeOf(handle, size); sized != 0) {
+      file.fs_.Close(handle);
+      status = {kAccessDenied, sized.system};
+    }
   }
-  if (code != 0) {
+  if (status != 0) {
     file.Release();
-    return error.Fail(code);
+    return error.Fail(status);
   }
-  const std::uint8_t access = mode & 0x07;
-  file.handle_ = handle;
-  file.open_ = true;
-  file.writable_ = opened.writable && (access == kAccessWrite || access == kAccessReadWrite);
-  file.file_size_ = size;
-  file.read_end_ = size;
-  file.line_position_ = 0;
-  file.line_bytes_ = 0;
-  file.transferred_ = false;
-  file.from_start_ = false;
-  file.read_yet_ = false;
-  file.check_end_marks_ = true;
+  file.Opened(handle, size, /*writable=*/false);
 }
 
 void CreateFile(TextFile& file, ErrorState& error) {
   error.Reset();
   if (file.open_) return error.Fail(kFileAlreadyOpen);
   if (!file.creatable_) return error.Fail(kNoCreateAttribute);
-  if (file.fs_.CreateOrTruncate(file.name_) != 0) error.Fail(kAccessDenied);
+  // Memory first: a run that cannot have it must not have emptied the file.
+  if (!file.Reserve()) return error.Fail(kInsufficientMemory);
+  FileHandle handle = kNoFile;
+  const FileStatus status = file.fs_.CreateOrTruncate(file.name_, handle);
+  if (status != 0) {
+    file.Release();
+    return error.Fail(status);
+  }
+  file.Opened(handle, 0, /*writable=*/true);
 }
 
 void SetToStart(TextFile& file, ErrorState& error) {
@@ -188,8 +179,9 @@ void NextLine(TextFile& file, ErrorState& error) {
   // Each byte of the line stores at least one character, so the record and a line end after
   // it lie within record length + 2 bytes of the start.
   const std::size_t length = file.record_length_;
-  if (file.Buffer(start, static_cast<std::int64_t>(length) + 2) != 0) {
-    return error.Fail(kAccessDenied);
+  if (const FileStatus status = file.Buffer(start, static_cast<std::int64_t>(length) + 2);
+      status != 0) {
+    return error.Fail(FileStatus(kAccessDenied, status.system));
   }
   const std::int64_t end = file.read_end_;
   // Reading no byte at all (the file shrank) ends the input like its end does.
@@ -248,7 +240,9 @@ void NextLine(TextFile& file, ErrorState& error) {
   while (skip_rest && pos < file.read_end_) {
     // Stretches at page-aligned offsets are read much faster.
     const std::int64_t aligned = pos & ~std::int64_t{kPageBytes - 1};
-    if (file.Buffer(aligned, pos - aligned + 1) != 0) return error.Fail(kAccessDenied);
+    if (const FileStatus status = file.Buffer(aligned, pos - aligned + 1); status != 0) {
+      return error.Fail(FileStatus(kAccessDenied, status.system));
+    }
     if (pos >= file.read_end_) break;
     const char* const from = file.buffer_.get() + (pos - file.buffer_start_);
     const char* const stop = file.buffer_.get() + file.buffer_length_;
@@ -273,30 +267,23 @@ void AddLineText(TextFile& file, ErrorState& error, std::string_view text) {
   error.Reset();
   if (!file.open_) return error.Fail(kFileNotOpen);
   if (!file.writable_) return error.Fail(kAccessDenied);
-  std::int64_t position = file.file_size_;
-  if (file.check_end_marks_) {
-    if (file.EndWithoutMarks(position) != 0) return error.Fail(kAccessDenied);
-    file.check_end_marks_ = false;
-  }
+  // Only a file the run created and emptied is written, so no end marks stand at its end to
+  // be written over: the lines go at its end.
+  const std::int64_t position = file.file_size_;
   text = text.substr(0, file.record_length_);
   char* const out = file.line_out_.get();
   std::memcpy(out, text.data(), text.size());
   out[text.size()] = kCr;
   out[text.size() + 1] = kLf;
   const std::size_t bytes = text.size() + 2;
-  if (file.fs_.WriteAt(file.handle_, position, out, bytes) != 0) {
-    return error.Fail(kAccessDenied);
+  if (const FileStatus status = file.fs_.WriteAt(file.handle_, position, out, bytes); status != 0) {
+    return error.Fail(FileStatus(kAccessDenied, status.system));
   }
 
-  // No buffered byte is overwritten: a stretch never reaches past the end of the file, and the
-  // end-mark check, the one step that moves the write position back, gave the stretch up.
-  const std::int64_t line_end = position + static_cast<std::int64_t>(bytes);
-
+  // No buffered byte is overwritten: a stretch never reaches past the end of the file.
   file.line_position_ = position;
   file.line_bytes_ = static_cast<std::int64_t>(bytes);
-  // End marks are no content: after the first AddLine the lines end where the marks began,
-  // and any marks the line did not cover stay behind it.
-  file.file_size_ = line_end;
+  file.file_size_ = position + static_cast<std::int64_t>(bytes);
   file.read_end_ = file.file_size_;
   file.transferred_ = true;
 }
@@ -313,11 +300,11 @@ std::int64_t FileBytes(TextFile& file, ErrorState& error) {
 void CloseFile(TextFile& file, ErrorState& error) {
   error.Reset();
   if (!file.open_) return error.Fail(kFileNotOpen);
-  const std::uint16_t code = file.fs_.Close(file.handle_);
+  const FileStatus status = file.fs_.Close(file.handle_);
   file.handle_ = kNoFile;
   file.open_ = false;
   file.Release();
-  if (code != 0) error.Fail(code);
+  if (status != 0) error.Fail(status);
 }
 
 }  // namespace brevor

@@ -34,7 +34,7 @@ class TextFile {
   /// `record` is the caller's field of `record_length` bytes; it must outlive the file, as must
   /// `fs`. Only a creatable file may be given to CreateFile. A creatable file is one the run
   /// writes (its output), which the file system lets nobody else use meanwhile; any other is
-  /// one it reads, which it may open for reading alone where writing is not permitted.
+  /// one it reads, which it opens for reading alone.
   TextFile(FileSystem& fs, char* record, std::size_t record_length, bool creatable);
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
@@ -61,9 +61,9 @@ class TextFile {
   bool Reserve();
   /// Makes the read-ahead buffer hold the file from `offset` for `want` bytes, or up to the
   /// end of the file; refills from `offset` when the buffered stretch does not.
-  std::uint16_t Buffer(std::int64_t offset, std::int64_t want);
-  /// Where the first AddLine writes: the end of the file less its trailing Ctrl-Z marks.
-  std::uint16_t EndWithoutMarks(std::int64_t& position);
+  FileStatus Buffer(std::int64_t offset, std::int64_t want);
+  /// The file is open on `handle`, of `size` bytes.
+  void Opened(FileHandle handle, std::int64_t size, bool writable);
   void Release();
 
   FileSystem& fs_;
@@ -82,7 +82,6 @@ class TextFile {
   bool transferred_ = false;
   bool from_start_ = false;
   bool read_yet_ = false;
-  bool check_end_marks_ = false;
 
   // Taken from malloc, which reports a failure, where operator new would end a run that has
   // a new-handler (see main) before OpenFile could report it.
@@ -99,8 +98,10 @@ class TextFile {
 /// Sets up the file's buffers ahead of its OpenFile, which then uses them: a run can make sure
 /// of the memory before it empties its output. 8 when it cannot be had.
 void ReserveBuffers(TextFile& file, ErrorState& error);
+/// Opens the existing file to read it: a file read is never written, whatever `mode` asks.
 void OpenFile(TextFile& file, std::uint8_t mode, ErrorState& error);
-/// Creates the file or empties it, and closes it again.
+/// Creates the file or empties it, and leaves it open to write: it is held from before its
+/// first byte is lost until it is closed, so nobody can take it in between.
 void CreateFile(TextFile& file, ErrorState& error);
 void SetToStart(TextFile& file, ErrorState& error);
 void NextLine(TextFile& file, ErrorState& error);

@@ -54,36 +54,18 @@ TEST(CommandParameter, MissingWordsAreEmpty) {
   EXPECT_EQ(line.CommandParameter(1000), "");
 }
 
-TEST(CommandTail, QuotesArgumentsSoTheyCutBackToThemselves) {
-  struct Case {
-    W arguments;
-    std::string_view tail;
-    W words;
-  };
-  const Case cases[] = {
-      {{"dir1", "files.bbs"}, " dir1 files.bbs", {"dir1", "files.bbs"}},
-      // A comma is a separator at the console too.
-      {{"dir1,files.bbs"}, " dir1,files.bbs", {"dir1", "files.bbs"}},
-      {{"my dir", "out"}, " \"my dir\" out", {"my dir", "out"}},
-      {{"", "out"}, " \"\" out", {"", "out"}},
-      {{"a\"b", "c"}, " \"a\"\"b\" c", {"a\"b", "c"}},
-      {{"tab\there"}, " tab\there", {"tab\there"}},
-      {{}, "", {}},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::string_view> arguments(c.arguments.begin(), c.arguments.end());
-    const std::string tail = CommandTailFromArguments(arguments);
-    EXPECT_EQ(tail, c.tail);
-    EXPECT_EQ(Words(tail), c.words) << "tail '" << tail << "'";
+// Words a shell has cut are parameters exactly as given: nothing in them separates or quotes.
+TEST(CommandParameter, ArgumentsAreParametersAsGiven) {
+  const std::vector<std::string> arguments = {
+      "a,b.dir", "out.bbs ", " lead", "\"q\"", "", "tab\there", std::string(500, 'n')};
+  const CommandLine line = CommandLine::FromArguments(arguments);
+  EXPECT_EQ(line.ParameterCount(), arguments.size());
+  EXPECT_FALSE(line.CutAtComma());
+  for (std::size_t n = 1; n <= arguments.size(); ++n) {
+    EXPECT_EQ(line.CommandParameter(n), arguments[n - 1]) << "parameter " << n;
   }
-}
-
-TEST(CommandTail, LongTailsAreNotCut) {
-  const std::string name(500, 'n');
-  const std::vector<std::string_view> arguments = {name, "out"};
-  const CommandLine line(CommandTailFromArguments(arguments));
-  EXPECT_EQ(line.CommandParameter(1), name);
-  EXPECT_EQ(line.CommandParameter(2), "out");
+  EXPECT_EQ(line.CommandParameter(arguments.size() + 1), "");
+  EXPECT_EQ(CommandLine::FromArguments({}).ParameterCount(), 0u);
 }
 
 }  // namespace

@@ -324,10 +324,11 @@ TEST_F(TextFileTest, AFileThatShrinksWhileALongLineIsSkippedEndsTheInput) {
 TEST_F(TextFileTest, AddLineWritesTheClippedRecordAndCrLfAtOnce) {
   PaddedString<kOutputRecord> record;
   TextFile output(fs_, record.data(), kOutputRecord, true);
+  Write("out", "OLD\r\n");
   output.SetName(Path("out"));
   CreateFile(output, error_);
   ASSERT_EQ(error_.LastErrorCode, 0);
-  ASSERT_TRUE(Open(output, "out"));
+  EXPECT_EQ(Read("out"), "");
 
   const std::string full(kOutputRecord, 'F');
   const struct {
@@ -351,51 +352,24 @@ TEST_F(TextFileTest, AddLineWritesTheClippedRecordAndCrLfAtOnce) {
   }
 }
 
-TEST_F(TextFileTest, FirstAddLineOverwritesTheEndMarks) {
-  const struct {
-    std::string before;
-    std::string after;
-  } cases[] = {
-      {"X\r\n\x1a", "X\r\nY\r\nZ\r\n"},
-      {"\x1a\x1a\x1a", "Y\r\nZ\r\n"},
-      {"X\x1a"
-       "A\r\n",
-       "X\x1a"
-       "A\r\nY\r\nZ\r\n"},  // a mark inside the file stays
-      {"", "Y\r\nZ\r\n"},
-      {std::string(70'000, '\x1a'), "Y\r\nZ\r\n"},  // more marks than one stretch holds
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.before.substr(0, 8));
-    Write("out", c.before);
-    PaddedString<kOutputRecord> record;
-    TextFile output(fs_, record.data(), kOutputRecord, true);
-    ASSERT_TRUE(Open(output, "out"));
-    AssignPadded(record, "Y");
-    AddLine(output, error_);
-    AssignPadded(record, "Z");
-    AddLine(output, error_);
-    EXPECT_EQ(error_.LastErrorCode, 0);
-    CloseFile(output, error_);
-    // More marks than the lines cover are left behind the lines.
-    const std::string content = Read("out");
-    EXPECT_EQ(content.substr(0, c.after.size()), c.after);
-    EXPECT_EQ(content.find_first_not_of('\x1a', c.after.size()), std::string::npos);
+// Lines written are what later reads of the file see, the stretch read before them included.
+TEST_F(TextFileTest, ReadsSeeTheLinesWritten) {
+  PaddedString<kOutputRecord> record;
+  TextFile file(fs_, record.data(), kOutputRecord, true);
+  file.SetName(Path("out"));
+  CreateFile(file, error_);
+  ASSERT_EQ(error_.LastErrorCode, 0);
+  for (const char* text : {"A", "B"}) {
+    AssignPadded(record, text);
+    AddLine(file, error_);
+    ASSERT_EQ(error_.LastErrorCode, 0);
   }
-}
-
-// A line written over buffered end marks is what the next reads see.
-TEST_F(TextFileTest, ReadsSeeALineWrittenOverTheBufferedStretch) {
-  Write("in", "A\r\nB\r\n\x1a\x1a\x1a\x1a");
-  PaddedString<kInputRecord> record;
-  TextFile file(fs_, record.data(), kInputRecord, false);
-  ASSERT_TRUE(Open(file, "in"));
   NextLine(file, error_);
   ASSERT_EQ(Clip(record.view()), "A");
   AssignPadded(record, "C");
   AddLine(file, error_);
   ASSERT_EQ(error_.LastErrorCode, 0);
-  ASSERT_EQ(Read("in"), "A\r\nB\r\nC\r\n\x1a");
+  ASSERT_EQ(Read("out"), "A\r\nB\r\nC\r\n");
   SetToStart(file, error_);
   std::vector<std::string> texts;
   while (texts.size() < 10) {
@@ -406,25 +380,23 @@ TEST_F(TextFileTest, ReadsSeeALineWrittenOverTheBufferedStretch) {
   EXPECT_EQ(texts, (std::vector<std::string>{"A", "B", "C"}));
 }
 
-TEST_F(TextFileTest, AddLineNeedsWriteAccess) {
-  const struct {
-    std::uint8_t mode;
-    std::uint16_t code;
-  } cases[] = {{kAccessRead | kShareDenyWrite, kAccessDenied},
-               {kAccessWrite | kShareDenyWrite, 0},  // widened to read and write
-               {kReadWriteDenyWrite, 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.mode));
-    Write("out", "");
+// A file opened rather than created is only read, whatever the mode asks: nothing is written
+// to it, nor to the listing it is.
+TEST_F(TextFileTest, OnlyACreatedFileIsWritten) {
+  for (const std::uint8_t mode :
+       {std::uint8_t{kAccessRead | kShareDenyWrite}, std::uint8_t{kAccessWrite | kShareDenyWrite},
+        kReadWriteDenyWrite}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    Write("out", "OLD\r\n");
     PaddedString<kOutputRecord> record;
     TextFile output(fs_, record.data(), kOutputRecord, true);
     output.SetName(Path("out"));
-    OpenFile(output, c.mode, error_);
+    OpenFile(output, mode, error_);
     ASSERT_EQ(error_.LastErrorCode, 0);
     AssignPadded(record, "L");
     AddLine(output, error_);
-    EXPECT_EQ(error_.LastErrorCode, c.code);
-    EXPECT_EQ(Read("out"), c.code == 0 ? "L\r\n" : "");
+    EXPECT_EQ(error_.LastErrorCode, kAccessDenied);
+    EXPECT_EQ(Read("out"), "OLD\r\n");
   }
 }
 
@@ -468,8 +440,10 @@ TEST_F(TextFileTest, AFileHeldOpenIsNeitherOpenedAgainNorEmptied) {
     TextFile output(fs_, record.data(), kOutputRecord, true);
     output.SetName(Path(name));
     CreateFile(output, error_);
-    EXPECT_EQ(error_.LastErrorCode, kAccessDenied);
+    EXPECT_EQ(error_.LastErrorCode, kFileAlreadyLocked);
+    EXPECT_EQ(error_.Cause, FailureCause::kHeldByThisRun);
     EXPECT_EQ(Read("list"), "ENTRY\r\n");
+    EXPECT_FALSE(output.is_open());
     OpenFile(output, kReadWriteDenyWrite, error_);
     EXPECT_EQ(error_.LastErrorCode, kFileAlreadyLocked);
     EXPECT_EQ(Clip(error_.LastErrorText.view()), "File Is Already Locked");
@@ -526,20 +500,25 @@ TEST_F(TextFileTest, DiskFaultsReachTheErrorState) {
   struct Case {
     const char* what;
     Call call;
+    bool created;            // the file is made by CreateFile, not opened
     std::uint16_t code;      // what the file system says
     std::uint16_t reported;  // what the operation reports
     const char* text;
-    std::function<void(TextFile&, ErrorState&)> operation;  // on the file opened as "in"
+    std::function<void(TextFile&, ErrorState&)> operation;  // on the file "in"
     bool open_after;
+    const char* left;  // what the file holds afterwards
   };
   const Case cases[] = {
-      {"a read", Call::kRead, kAccessDenied, kAccessDenied, "Access Denied",
-       [](TextFile& f, ErrorState& e) { NextLine(f, e); }, true},
-      {"a write", Call::kWrite, kAccessDenied, kAccessDenied, "Access Denied",
-       [](TextFile& f, ErrorState& e) { AddLine(f, e); }, true},
-      {"a close", Call::kClose, kAccessDenied, kAccessDenied, "Access Denied",
-       [](TextFile& f, ErrorState& e) { CloseFile(f, e); }, false},
+      {"a read", Call::kRead, false, kAccessDenied, kAccessDenied, "Access Denied",
+       [](TextFile& f, ErrorState& e) { NextLine(f, e); }, true, "LINE\r\n"},
+      {"a write", Call::kWrite, true, kAccessDenied, kAccessDenied, "Access Denied",
+       [](TextFile& f, ErrorState& e) { AddLine(f, e); }, true, ""},
+      {"a close", Call::kClose, false, kAccessDenied, kAccessDenied, "Access Denied",
+       [](TextFile& f, ErrorState& e) { CloseFile(f, e); }, false, "LINE\r\n"},
+      {"a close after writing", Call::kClose, true, kAccessDenied, kAccessDenied, "Access Denied",
+       [](TextFile& f, ErrorState& e) { CloseFile(f, e); }, false, ""},
   };
+  constexpr std::int32_t kSystemError = 28;  // the system's own number travels with the code
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryFileSystem fs;
@@ -548,14 +527,19 @@ TEST_F(TextFileTest, DiskFaultsReachTheErrorState) {
     TextFile file(fs, record.data(), kInputRecord, true);
     file.SetName("in");
     ErrorState error;
-    OpenFile(file, kReadWriteDenyWrite, error);
+    if (c.created) {
+      CreateFile(file, error);
+    } else {
+      OpenFile(file, kReadWriteDenyWrite, error);
+    }
     ASSERT_FALSE(error.failed());
-    fs.Fail(c.call, c.code);
+    fs.Fail(c.call, c.code, 0, kSystemError);
     c.operation(file, error);
     EXPECT_EQ(error.LastErrorCode, c.reported);
     EXPECT_EQ(Clip(error.LastErrorText.view()), c.text);
+    EXPECT_EQ(error.SystemError, kSystemError);
     EXPECT_EQ(file.is_open(), c.open_after);
-    EXPECT_EQ(fs.Contents("in"), "LINE\r\n") << "a failed operation changed the file";
+    EXPECT_EQ(fs.Contents("in"), c.left) << "a failed operation changed the file";
   }
 }
 
@@ -580,11 +564,14 @@ TEST_F(TextFileTest, OpeningAndCreatingFailAsTheFileSystemSays) {
     EXPECT_FALSE(f.is_open());
     EXPECT_EQ(fs.open_handles(), 0u);
   }
-  // Every failure of a create is Access Denied.
-  fs_.Fail(Call::kCreate, kPathNotFound);
-  CreateFile(file, error_);
-  EXPECT_EQ(error_.LastErrorCode, kAccessDenied);
-  EXPECT_EQ(Read("in"), "LINE\r\n");
+  // A create the system refuses keeps its code, and the file its bytes.
+  for (const std::uint16_t code : {kPathNotFound, kAccessDenied, kFileAlreadyLocked}) {
+    fs_.Fail(Call::kCreate, code);
+    CreateFile(file, error_);
+    EXPECT_EQ(error_.LastErrorCode, code);
+    EXPECT_FALSE(file.is_open());
+    EXPECT_EQ(Read("in"), "LINE\r\n");
+  }
 }
 
 }  // namespace
