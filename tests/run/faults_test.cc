@@ -4,6 +4,7 @@
 // line it added in the output file and the input listing as it was.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -386,6 +387,101 @@ TEST(RunFault, NamesAreTakenLiterally) {
                              ErrorLine("File Not Found"));
   EXPECT_FALSE(FileExists(dir.File("made")));
   EXPECT_FALSE(FileExists(dir.File("files.bbs")));
+}
+
+// Each argument the shell hands over is one name, byte for byte: a comma or a blank inside it,
+// a trailing one too, is part of it. No other file is read, made or emptied.
+TEST(RunFault, EachArgumentIsOneNameAsGiven) {
+  const std::string listing = testing::SampleListing(3);
+  const Outcome expected = ConvertUndisturbed(listing);
+  ASSERT_EQ(expected.status, 0);
+  const std::string old = "AN OLDER LISTING.ZIP\r\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    const char* written;  // the file that gets the listing, or none
+  } cases[] = {
+      {"a comma in the input's name", {"a,b.dir", "ab.bbs"}, "ab.bbs"},
+      {"a trailing blank in the output's name", {"a,b.dir", "out.bbs "}, "out.bbs "},
+      {"a blank inside a name", {"a,b.dir", "my files.bbs"}, "my files.bbs"},
+      {"two names joined by a comma", {"a,b.dir,out.bbs"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFileBytes(dir.File("a,b.dir"), listing);
+    for (const char* other : {"a", "b.dir", "out.bbs", "my", "files.bbs"}) {
+      WriteFileBytes(dir.File(other), old);
+    }
+    const Outcome run = RunIn(dir.path(), c.arguments, c.written ? c.written : "");
+    if (c.written == nullptr) {
+      EXPECT_EQ(run.status, 2);
+      EXPECT_TRUE(run.console.ends_with("Syntax:  BREVOR input output [linelength]\r\n"));
+    } else {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.output, expected.output);
+      EXPECT_NE(run.console.find("Converting A,B.DIR to " + Upper(Clip(c.arguments[1])) + ".\r\n"),
+                std::string::npos);
+    }
+    EXPECT_EQ(ReadFileBytes(dir.File("a,b.dir")), listing);
+    for (const char* other : {"a", "b.dir", "out.bbs", "my", "files.bbs"}) {
+      EXPECT_EQ(ReadFileBytes(dir.File(other)), old) << other << " was touched";
+    }
+  }
+}
+
+// A listing to read must be a file: a pipe, a FIFO or a device has no size to meter and may
+// never end, and was converted as empty. It is refused before the output is touched.
+TEST(RunFault, AnInputThatIsNoRegularFileIsRefused) {
+  const std::string old = "AN OLDER LISTING.ZIP\r\n";
+  const std::string reason = "not a regular file; the listing to read must be a file";
+  for (const char* input : {"/dev/stdin", "fifo", "/dev/zero"}) {
+    SCOPED_TRACE(input);
+    TempDir dir;
+    WriteFileBytes(dir.File("files.bbs"), old);
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    testing::Pipe listing;  // standard input: a pipe that holds a listing
+    const std::string bytes = testing::SampleListing(3);
+    ASSERT_EQ(::write(listing.write_end(), bytes.data(), bytes.size()),
+              static_cast<ssize_t>(bytes.size()));
+    listing.CloseWriteEnd();
+    Launch launch;
+    launch.arguments = {input, "files.bbs"};
+    launch.directory = dir.path();
+    launch.capture_stderr = true;
+    launch.stdin_fd = listing.read_end();
+    const testing::ProcessResult run = testing::RunProgram(launch);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.stdout_bytes, Announced(Upper(input), "FILES.BBS") + "Error Opening " +
+                                    Upper(input) + " " + ErrorLine("Access Denied"));
+    EXPECT_EQ(run.stderr_bytes, "brevor: " + std::string(input) + ": " + reason + "\n");
+    EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")), old);
+  }
+}
+
+// The listing is only read: it is never opened for writing, so whoever watches it for writes
+// (a path unit or an incron job that rebuilds FILES.BBS when DIR1 changes) is not set off.
+TEST(RunFault, TheListingIsNeverOpenedForWriting) {
+  TempDir dir;
+  WriteFileBytes(dir.File("input.dir"), testing::SampleListing(3));
+  const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dir.File("input.dir").c_str(),
+                                IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_MODIFY),
+            0);
+  ASSERT_EQ(RunIn(dir.path(), {"input.dir", "files.bbs"}, "files.bbs").status, 0);
+  alignas(inotify_event) char events[4096];
+  const ssize_t got = ::read(watch, events, sizeof events);
+  ::close(watch);
+  ASSERT_GT(got, 0) << "the run did not open the listing";
+  std::uint32_t seen = 0;
+  for (ssize_t at = 0; at < got;) {
+    const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+    seen |= event->mask;
+    at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+  }
+  EXPECT_NE(seen & IN_CLOSE_NOWRITE, 0u);
+  EXPECT_EQ(seen & (IN_CLOSE_WRITE | IN_MODIFY), 0u);
 }
 
 // ---- Lines of every length and bytes of every value ----------------------------------------

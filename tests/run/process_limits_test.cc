@@ -33,8 +33,8 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-// Standard output closed where no /dev/null can be opened (an empty /dev): the run's files
-// must not take the console's number, or the meter goes into them.
+// Standard streams closed where no /dev/null can be opened (an empty /dev), each alone and all
+// three: the run's files must not take a stream's number, or the console would type into them.
 TEST(ProcessLimits, NoStandardStreamsAndNoDevNullLeaveTheFilesWhole) {
   const std::string listing = testing::SampleListing(3000);
   TempDir plain;
@@ -43,22 +43,49 @@ TEST(ProcessLimits, NoStandardStreamsAndNoDevNullLeaveTheFilesWhole) {
       testing::RunProgram({"input.dir", "files.bbs"}, plain.path());
   ASSERT_EQ(expected.status, 0);
 
-  TempDir dir;
-  WriteFileBytes(dir.File("input.dir"), listing);
-  const int status = testing::RunInChild([&] {
-    if (!testing::EnterMountNamespace() ||
-        ::mount("brevor-test", "/dev", "tmpfs", MS_NOSUID | MS_NOEXEC, "size=64k") != 0) {
-      return testing::kNoNamespaceOfOurOwn;
-    }
-    if (::open("/dev/null", O_RDONLY) >= 0) return testing::kNoNamespaceOfOurOwn;
-    Launch launch{{"input.dir", "files.bbs"}, dir.path(), /*stdout_fd=*/-1};
-    launch.stdin_closed = true;
-    return testing::WaitForExit(testing::StartProgram(launch));
-  });
-  if (status == testing::kNoNamespaceOfOurOwn) GTEST_SKIP() << "no /dev of our own can be made";
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(ReadFileBytes(dir.File("input.dir")), listing) << "the listing was written to";
-  EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")), ReadFileBytes(plain.File("files.bbs")));
+  const struct {
+    const char* what;
+    bool in, out, err;  // which streams are closed
+  } cases[] = {
+      {"standard input closed", true, false, false},
+      {"standard output closed", false, true, false},
+      {"standard error closed", false, false, true},
+      {"all three closed", true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFileBytes(dir.File("input.dir"), listing);
+    // The streams left open go to files of their own, made while there is still a /dev.
+    const auto file = [&](const char* name) {
+      return ::open(dir.File(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    };
+    const int in = file("stdin");
+    const int out = file("stdout");
+    const int err = file("stderr");
+    ASSERT_TRUE(in >= 0 && out >= 0 && err >= 0);
+    const int status = testing::RunInChild([&] {
+      if (!testing::EnterMountNamespace() ||
+          ::mount("brevor-test", "/dev", "tmpfs", MS_NOSUID | MS_NOEXEC, "size=64k") != 0) {
+        return testing::kNoNamespaceOfOurOwn;
+      }
+      if (::open("/dev/null", O_RDONLY) >= 0) return testing::kNoNamespaceOfOurOwn;
+      Launch launch{{"input.dir", "files.bbs"}, dir.path(), c.out ? -1 : out};
+      launch.stdin_closed = c.in;
+      launch.stdin_fd = in;
+      launch.stderr_fd = c.err ? -1 : err;
+      return testing::WaitForExit(testing::StartProgram(launch));
+    });
+    ::close(in);
+    ::close(out);
+    ::close(err);
+    if (status == testing::kNoNamespaceOfOurOwn) GTEST_SKIP() << "no /dev of our own can be made";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFileBytes(dir.File("input.dir")), listing) << "the listing was written to";
+    EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")), ReadFileBytes(plain.File("files.bbs")));
+    EXPECT_EQ(ReadFileBytes(dir.File("stdout")), c.out ? "" : expected.stdout_bytes);
+    EXPECT_EQ(ReadFileBytes(dir.File("stderr")), "");
+  }
 }
 
 // Runs under address-space limits from where the program cannot even start up to where it

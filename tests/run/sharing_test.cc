@@ -141,5 +141,61 @@ TEST(SharingRun, TwoRunsOnOneFileEndWithOneRefusedAndTheOtherWhole) {
   }
 }
 
+// A device, a pipe or a socket is shared by every process and holds no listing: it is never
+// locked, so that a lock another program holds on /dev/null, or another run writing to it,
+// turns no run away.
+TEST(SharingRun, DevicesAreNeverLocked) {
+  for (const char* device : {"/dev/null", "/dev/zero"}) {
+    SCOPED_TRACE(device);
+    if (::access(device, W_OK) != 0) GTEST_SKIP() << "no " << device;
+    const HeldLock held(device, LOCK_EX);
+    ASSERT_TRUE(held.locked());
+    TempDir dir;
+    WriteFileBytes(dir.File("input.dir"), testing::SampleListing(3));
+    const testing::ProcessResult run = testing::RunProgram({"input.dir", device}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.stdout_bytes.ends_with("100%" + std::string(53, ' ') + "\r"));
+  }
+}
+
+// Two runs started together on one existing output, again and again: one may be refused, but
+// never both, and the output is always one run's whole listing, never empty or the old one
+// half lost.
+TEST(SharingRun, TwoRunsStartedTogetherNeverBothLoseTheOutput) {
+  const std::string listings[] = {testing::SampleListing(40, 'A'), testing::SampleListing(40, 'B')};
+  TempDir alone;
+  std::string whole[2];
+  for (int i = 0; i < 2; ++i) {
+    WriteFileBytes(alone.File("input.dir"), listings[i]);
+    ASSERT_EQ(testing::RunProgram({"input.dir", "files.bbs"}, alone.path()).status, 0);
+    whole[i] = ReadFileBytes(alone.File("files.bbs"));
+  }
+  const std::string old = "AN OLDER LISTING.ZIP\r\n";
+  TempDir dir;
+  WriteFileBytes(dir.File("a.dir"), listings[0]);
+  WriteFileBytes(dir.File("b.dir"), listings[1]);
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(null, 0);
+  int refused = 0;
+  for (int pair = 0; pair < 150; ++pair) {
+    WriteFileBytes(dir.File("files.bbs"), old);
+    Launch launch{{"a.dir", "files.bbs"}, dir.path(), null};
+    launch.stderr_fd = null;
+    const pid_t a = testing::StartProgram(launch);
+    launch.arguments[0] = "b.dir";
+    const pid_t b = testing::StartProgram(launch);
+    const int status_a = testing::WaitForExit(a);
+    const int status_b = testing::WaitForExit(b);
+    ASSERT_TRUE((status_a == 0 || status_a == 1) && (status_b == 0 || status_b == 1)) << pair;
+    ASSERT_FALSE(status_a == 1 && status_b == 1) << "both runs refused, pair " << pair;
+    refused += (status_a == 1) + (status_b == 1);
+    const std::string left = ReadFileBytes(dir.File("files.bbs"));
+    // The run that ended last wrote the file whole.
+    ASSERT_TRUE(left == whole[0] || left == whole[1]) << "pair " << pair << " left a broken file";
+  }
+  ::close(null);
+  RecordProperty("refused", refused);
+}
+
 }  // namespace
 }  // namespace brevor

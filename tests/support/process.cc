@@ -71,8 +71,11 @@ pid_t StartProgram(const Launch& launch) {
     ::close(STDOUT_FILENO);
   }
   if (launch.stderr_fd >= 0 && ::dup2(launch.stderr_fd, STDERR_FILENO) < 0) ::_exit(127);
+  if (launch.stderr_fd == -1) ::close(STDERR_FILENO);
   if (launch.stdin_closed) {
     ::close(STDIN_FILENO);
+  } else if (launch.stdin_fd >= 0) {
+    if (::dup2(launch.stdin_fd, STDIN_FILENO) < 0) ::_exit(127);
   } else {
     const int null_in = ::open("/dev/null", O_RDONLY);
     if (null_in < 0 || ::dup2(null_in, STDIN_FILENO) < 0) ::_exit(127);
@@ -117,17 +120,35 @@ int WaitForExit(pid_t pid) {
   return WEXITSTATUS(status);
 }
 
+namespace {
+
+// A file of its own that nobody else can name: unlinked at once, gone when closed.
+int CaptureFile() {
+  char name[] = "/tmp/brevor-capture-XXXXXX";
+  const int fd = ::mkostemp(name, O_CLOEXEC);
+  if (fd >= 0) ::unlink(name);
+  return fd;
+}
+
+std::string ReadCaptured(int fd) {
+  ::lseek(fd, 0, SEEK_SET);
+  std::string bytes = ReadToEnd(fd);
+  ::close(fd);
+  return bytes;
+}
+
+}  // namespace
+
 ProcessResult RunProgram(Launch launch) {
   ProcessResult result;
-  char capture_name[] = "/tmp/brevor-stdout-XXXXXX";
-  const int capture = ::mkostemp(capture_name, O_CLOEXEC);
+  const int capture = CaptureFile();
   if (capture < 0) return result;
-  ::unlink(capture_name);
   launch.stdout_fd = capture;
+  const int error = launch.capture_stderr ? CaptureFile() : -1;
+  if (launch.capture_stderr) launch.stderr_fd = error;
   result.status = WaitForExit(StartProgram(launch));
-  ::lseek(capture, 0, SEEK_SET);
-  result.stdout_bytes = ReadToEnd(capture);
-  ::close(capture);
+  result.stdout_bytes = ReadCaptured(capture);
+  if (error >= 0) result.stderr_bytes = ReadCaptured(error);
   return result;
 }
 

@@ -28,7 +28,9 @@ struct Launch {
   int processors = 0;             // held to the first this many of the test's processors; 0: all
   std::string program = {};       // what to run; empty: ProgramUnderTest()
   bool stdin_closed = false;      // standard input closed rather than from /dev/null
-  int stderr_fd = -2;             // becomes its standard error; -2 leaves the test's own
+  int stdin_fd = -1;              // becomes its standard input, where not -1 (nor closed)
+  int stderr_fd = -2;             // becomes its standard error; -1 closes it; -2 leaves the test's
+  bool capture_stderr = false;    // RunProgram keeps standard error in stderr_bytes
   /// Exactly these variables ("NAME=value"); without it, the test's own environment.
   std::optional<std::vector<std::string>> environment = {};
 };
@@ -54,6 +56,7 @@ int WaitForExit(pid_t pid);
 struct ProcessResult {
   int status = -1;  // exit status, or -1 when the process did not exit normally
   std::string stdout_bytes;
+  std::string stderr_bytes;  // when asked for (Launch::capture_stderr)
 };
 
 /// Runs the launch to its end with its standard output captured in a file.
