@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$(pwd)
+source .ci/lib.sh
 
 fail() {
   echo "windows check: $*" >&2
@@ -25,14 +26,10 @@ find_wine() {
 
 need=()
 command -v x86_64-w64-mingw32-g++ >/dev/null || need+=(g++-mingw-w64-x86-64)
+# Wine's recommendations (32-bit Wine, fonts, desktop parts), which need_packages leaves out,
+# are not needed for a 64-bit console program.
 find_wine >/dev/null || need+=(wine64)
-if [ ${#need[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q </dev/null || echo "apt-get update failed; trying the cached package lists"
-  # Wine's recommendations (32-bit Wine, fonts, desktop parts) are not needed for a 64-bit
-  # console program.
-  apt-get install -y -q --no-install-recommends "${need[@]}" </dev/null
-fi
+need_packages "${need[@]}"
 wine=$(find_wine) || fail "no Wine loader after installing wine64"
 
 work=$(mktemp -d /tmp/brevor-windows-XXXXXX)

@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$(pwd)
+source .ci/lib.sh
 
 fail() {
   echo "package check: $*" >&2
@@ -24,11 +25,7 @@ command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)  # the package's depend
 command -v man >/dev/null || need+=(man-db)
 command -v groff >/dev/null || need+=(groff-base)
 command -v lintian >/dev/null || need+=(lintian)
-if [ ${#need[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q </dev/null || echo "apt-get update failed; trying the cached package lists"
-  apt-get install -y -q --no-install-recommends "${need[@]}" </dev/null
-fi
+need_packages "${need[@]}"
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo -n)
