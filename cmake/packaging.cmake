@@ -1,6 +1,7 @@
 # What an installation holds beside the program: the manual page and, under share/doc, the
 # copyright and the changelog, both compressed as Debian wants them; and the Debian package
-# of it all (cpack -G DEB).
+# of it all (cpack -G DEB). On Windows, the texts beside brevor.exe and the archive of them
+# all (cpack, a ZIP).
 
 # The one place the maintainer is named: the package's control file and its changelog.
 set(BREVOR_MAINTAINER "Brevor maintainers <maintainers@brevor.invalid>"
@@ -31,6 +32,34 @@ if(NOT WIN32)
   install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:brevor>\"
     COMMAND_ERROR_IS_FATAL ANY)")
+else()
+  # The Windows archive: the program, and its texts in CR LF for Notepad. The manual is
+  # rendered from the same page the Linux installation gets.
+  find_program(BREVOR_GROFF groff)
+  if(NOT BREVOR_GROFF)
+    message(FATAL_ERROR "groff (Debian: apt-get install groff-base) is needed to render the "
+                        "manual page as MANUAL.TXT for the Windows archive")
+  endif()
+  set(texts ${CMAKE_CURRENT_BINARY_DIR}/windows)
+  configure_file(packaging/windows/README.TXT.in ${texts}/README.TXT @ONLY NEWLINE_STYLE CRLF)
+  add_custom_command(
+    OUTPUT ${texts}/LICENSE.TXT
+    COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_CURRENT_SOURCE_DIR}/LICENSE -DOUT=${texts}/LICENSE.TXT
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/crlf.cmake
+    DEPENDS LICENSE cmake/crlf.cmake
+    VERBATIM)
+  # Plain ASCII, without the overstrikes of bold and underlining, one page without breaks,
+  # and no word hyphenated at a line's end.
+  add_custom_command(
+    OUTPUT ${texts}/MANUAL.TXT
+    COMMAND ${BREVOR_GROFF} -man -Tascii -P-cbou -rLL=78n -rcR=1 -rHY=0
+            ${CMAKE_CURRENT_SOURCE_DIR}/docs/brevor.1 > ${texts}/manual.txt
+    COMMAND ${CMAKE_COMMAND} -DIN=${texts}/manual.txt -DOUT=${texts}/MANUAL.TXT
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/crlf.cmake
+    DEPENDS docs/brevor.1 cmake/crlf.cmake
+    VERBATIM)
+  add_custom_target(brevor_windows_texts ALL DEPENDS ${texts}/LICENSE.TXT ${texts}/MANUAL.TXT)
+  install(FILES ${texts}/README.TXT ${texts}/LICENSE.TXT ${texts}/MANUAL.TXT DESTINATION .)
 endif()
 
 # Seconds since 1970 of the changelog's newest entry (its trailer line's date).
@@ -84,4 +113,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # dependencies from dpkg-shlibdeps (dpkg-dev), if present
 set(CPACK_STRIP_FILES ON)
+if(WIN32)
+  # brevor-VERSION-win64.zip, unpacked straight into the folder a sysop chose.
+  set(CPACK_GENERATOR ZIP)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_SYSTEM_NAME win64)
+  else()
+    set(CPACK_SYSTEM_NAME win32)
+  endif()
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+endif()
 include(CPack)
