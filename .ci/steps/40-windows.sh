@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# The native Windows build: brevor.exe cross-built with mingw-w64, checked to need no DLL
-# beyond the system's, then run under Wine against the end-to-end golden files (the same ones
-# the Linux build meets) and against a second program for the share modes.
+# The Windows archive as a sysop downloads it: brevor-VERSION-win64.zip made by the
+# windows-release workflow and unpacked; its texts and its stripped brevor.exe with a version
+# resource checked; that brevor.exe checked to need no DLL beyond the system's, then run under
+# Wine on the example listing (against what the Linux build writes), against the end-to-end
+# golden files (the same ones the Linux build meets) and against a second program for the
+# share modes.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$(pwd)
+source .ci/lib.sh
 
 fail() {
   echo "windows check: $*" >&2
@@ -25,14 +29,11 @@ find_wine() {
 
 need=()
 command -v x86_64-w64-mingw32-g++ >/dev/null || need+=(g++-mingw-w64-x86-64)
+command -v groff >/dev/null || need+=(groff-base)  # MANUAL.TXT
+# Wine's recommendations (32-bit Wine, fonts, desktop parts), which need_packages leaves out,
+# are not needed for a 64-bit console program.
 find_wine >/dev/null || need+=(wine64)
-if [ ${#need[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q </dev/null || echo "apt-get update failed; trying the cached package lists"
-  # Wine's recommendations (32-bit Wine, fonts, desktop parts) are not needed for a 64-bit
-  # console program.
-  apt-get install -y -q --no-install-recommends "${need[@]}" </dev/null
-fi
+need_packages "${need[@]}"
 wine=$(find_wine) || fail "no Wine loader after installing wine64"
 
 work=$(mktemp -d /tmp/brevor-windows-XXXXXX)
@@ -46,11 +47,52 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The Windows program, as the README builds it.
+# The archive, as the README makes it.
 rm -rf build-windows
-cmake --workflow --preset windows
-exe=$repo/build-windows/brevor.exe
-[ -f "$exe" ] || fail "build-windows/brevor.exe was not built"
+cmake --workflow --preset windows-release
+zips=(build-windows/brevor-*-win64.zip)
+[ ${#zips[@]} -eq 1 ] && [ -f "${zips[0]}" ] || fail "expected one archive, found: ${zips[*]}"
+zip=$repo/${zips[0]}
+version=${zip##*/brevor-}
+version=${version%-win64.zip}
+unpacked=$work/unpacked
+mkdir "$unpacked"
+(cd "$unpacked" && cmake -E tar xf "$zip")
+files=$(cd "$unpacked" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')
+[ "$files" = "LICENSE.TXT MANUAL.TXT README.TXT brevor.exe " ] ||
+  fail "the archive holds $files"
+exe=$unpacked/brevor.exe
+
+# The texts, for Notepad: every line ends with CR LF, the last one too.
+for text in README.TXT LICENSE.TXT MANUAL.TXT; do
+  [ -s "$unpacked/$text" ] || fail "$text is empty"
+  if LC_ALL=C grep -qv $'\r$' "$unpacked/$text"; then fail "a line of $text lacks its CR"; fi
+  [ "$(tail -c 2 "$unpacked/$text" | od -An -tx1 | tr -d ' \n')" = 0d0a ] ||
+    fail "$text does not end with CR LF"
+  if LC_ALL=C grep -q $'[^\r -~]' "$unpacked/$text"; then fail "$text is not plain ASCII"; fi
+done
+tr -d '\r' <"$unpacked/LICENSE.TXT" | cmp - LICENSE || fail "LICENSE.TXT is not LICENSE"
+grep -q "^Version $version\.\$" <(tr -d '\r' <"$unpacked/README.TXT") ||
+  fail "README.TXT does not name version $version"
+if grep -q '@[A-Z_]*@' "$unpacked/README.TXT"; then fail "README.TXT has unfilled fields"; fi
+for heading in SYNOPSIS PARAMETERS 'EXIT STATUS' LIMITS; do
+  grep -q "^$heading"$'\r$' "$unpacked/MANUAL.TXT" || fail "MANUAL.TXT has no $heading"
+done
+
+# Stripped: no symbol table and no debugging sections, unlike the program in the build tree.
+symbols=$(x86_64-w64-mingw32-objdump -t "$exe" | sed -n '/^SYMBOL TABLE:/,$p' | sed 1d)
+[ "$symbols" = "no symbols" ] || fail "brevor.exe has a symbol table"
+if x86_64-w64-mingw32-objdump -h "$exe" | grep -q ' \.debug'; then
+  fail "brevor.exe has debugging sections"
+fi
+echo "brevor.exe: $(stat -c %s "$exe") bytes, $(stat -c %s build-windows/brevor.exe) in the build tree"
+# The version resource names the product and the version the archive is named by.
+resource=$(x86_64-w64-mingw32-windres -J coff -O rc -i "$exe")
+for value in '"ProductName", "Brevor"' "\"ProductVersion\", \"$version\"" \
+  "\"FileVersion\", \"$version\""; do
+  grep -qF "VALUE $value" <<<"$resource" || fail "the version resource lacks $value"
+done
+
 dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
 echo "brevor.exe imports: $(echo $dlls)"
 while read -r dll; do
@@ -68,6 +110,45 @@ cmake --build build-wintest --target brevor_tests
 
 "$wine" wineboot -i </dev/null >"$work/wineboot.log" 2>&1 ||
   { cat "$work/wineboot.log"; fail "wineboot could not set up a prefix"; }
+
+# The unpacked program converts the example listing to the very bytes the Linux build writes,
+# with the same console output.
+[ "$("$wine" "$exe" --version </dev/null)" = "brevor $version"$'\r' ] ||
+  fail "brevor.exe --version does not show version $version"
+run=$work/run
+mkdir -p "$run/windows" "$run/linux"
+cp examples/sample.dir "$run/windows/"
+cp examples/sample.dir "$run/linux/"
+status=0
+(cd "$run/windows" && "$wine" "$exe" sample.dir sample.bbs >console.out </dev/null) || status=$?
+[ "$status" -eq 0 ] || fail "brevor.exe exited with $status on the example listing"
+(cd "$run/linux" && "$repo/build-wintest/brevor" sample.dir sample.bbs >console.out </dev/null)
+cmp "$run/windows/sample.bbs" "$run/linux/sample.bbs" ||
+  fail "brevor.exe converts the example listing differently"
+cmp "$run/windows/console.out" "$run/linux/console.out" ||
+  fail "brevor.exe shows another console output"
+echo "windows check: the unpacked brevor.exe writes the same $(stat -c %s "$run/linux/sample.bbs")" \
+  "bytes as the Linux build, exit status 0"
+
+# The batch file of README.TXT, started as its Task Scheduler entry starts it, in C:\PCB of
+# the Wine prefix: it makes FILES.BBS, and its exit status tells when it could not.
+pcb=$WINEPREFIX/drive_c/PCB
+mkdir "$pcb"
+cp "$exe" "$pcb/"
+cp examples/sample.dir "$pcb/DIR1"
+tr -d '\r' <"$unpacked/README.TXT" | sed -n '/^  @echo off$/,/^  exit \/b 1$/s/^  //p' |
+  sed 's/$/\r/' >"$pcb/MAKEBBS.BAT"
+grep -q '^brevor ' "$pcb/MAKEBBS.BAT" || fail "README.TXT shows no batch file that runs brevor"
+status=0
+"$wine" cmd.exe /c 'C:\PCB\MAKEBBS.BAT' </dev/null || status=$?
+[ "$status" -eq 0 ] || fail "the batch file of README.TXT exited with $status"
+(cd "$run/linux" && "$repo/build-wintest/brevor" sample.dir files80.bbs 80 >/dev/null </dev/null)
+cmp "$pcb/FILES.BBS" "$run/linux/files80.bbs" || fail "the batch file made another FILES.BBS"
+rm "$pcb/DIR1"
+status=0
+"$wine" cmd.exe /c 'C:\PCB\MAKEBBS.BAT' </dev/null || status=$?
+[ "$status" -eq 1 ] || fail "the batch file of README.TXT exited with $status without DIR1"
+echo "windows check: the batch file of README.TXT makes FILES.BBS, and tells when it cannot"
 
 wrapper=$work/brevor-under-wine
 printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$wine" "$exe" >"$wrapper"

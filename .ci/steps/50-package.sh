@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$(pwd)
+source .ci/lib.sh
 
 fail() {
   echo "package check: $*" >&2
@@ -24,11 +25,7 @@ command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)  # the package's depend
 command -v man >/dev/null || need+=(man-db)
 command -v groff >/dev/null || need+=(groff-base)
 command -v lintian >/dev/null || need+=(lintian)
-if [ ${#need[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q </dev/null || echo "apt-get update failed; trying the cached package lists"
-  apt-get install -y -q --no-install-recommends "${need[@]}" </dev/null
-fi
+need_packages "${need[@]}"
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo -n)
@@ -38,20 +35,43 @@ warnings=$(MANWIDTH=80 man --warnings -l docs/brevor.1 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "docs/brevor.1 gives warnings: $warnings"
 MANWIDTH=80 man -l docs/brevor.1 | grep -q '^EXIT STATUS' || fail "docs/brevor.1 does not render"
 
+# build_package TREE: the package built by CPack in a fresh build tree; prints its path.
+build_package() {
+  local tree=$1 debs
+  rm -rf "$tree"
+  cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+    -DBREVOR_TESTS=OFF >&2
+  cmake --build "$tree" >&2
+  (cd "$tree" && cpack -G DEB) >&2
+  debs=("$tree"/brevor_*.deb)
+  [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one package, found: ${debs[*]}"
+  echo "${debs[0]}"
+}
+
 build=build-deb
-rm -rf "$build"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
-  -DBREVOR_TESTS=OFF
-cmake --build "$build"
-(cd "$build" && cpack -G DEB)
-debs=("$build"/brevor_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one package, found: ${debs[*]}"
-deb=${debs[0]}
+deb=$(build_package "$build")
 dpkg-deb -I "$deb"
 contents=$(dpkg-deb -c "$deb")
 grep -q ' \./usr/bin/brevor$' <<<"$contents" || fail "no /usr/bin/brevor in $deb"
 grep -q ' \./usr/share/man/man1/brevor\.1\.gz$' <<<"$contents" || fail "no manual page in $deb"
 grep -q ' \./usr/share/doc/brevor/copyright$' <<<"$contents" || fail "no copyright file in $deb"
+
+# Reproducible: another tree, built and packed later, gives the same bytes, and every file has
+# the time of the last commit (or SOURCE_DATE_EPOCH, where CI sets it).
+again=$(build_package build-deb-again)
+cmp "$deb" "$again" || fail "two builds of one commit give different packages"
+epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+stamp=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
+other_times=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time | grep -vF " $stamp ") ||
+  true
+[ -z "$other_times" ] || fail "files not dated $stamp: $other_times"
+echo "package check: two builds give the same bytes ($(stat -c %s "$deb") bytes), dated $stamp"
+work=$(mktemp -d)
+dpkg-deb -x "$deb" "$work/root"
+sections=$(readelf -SW "$work/root/usr/bin/brevor")
+grep -q ' \.text ' <<<"$sections" || fail "readelf lists no sections of the packaged program"
+if grep -q ' \.comment ' <<<"$sections"; then fail "the packaged program has a .comment section"; fi
+rm -rf "$work/root"
 # What Debian's own checks say of it: no error and no warning.
 lintian_root=()
 [ "$(id -u)" -ne 0 ] || lintian_root=(--allow-root)
@@ -65,7 +85,6 @@ fi
 "${as_root[@]}" dpkg --path-include='/usr/share/man/man1/brevor.1*' -i "$deb" </dev/null
 
 [ "$(command -v brevor)" = /usr/bin/brevor ] || fail "brevor from PATH is $(command -v brevor)"
-work=$(mktemp -d)
 cp examples/sample.dir "$work/"
 status=0
 (cd "$work" && brevor sample.dir sample.bbs >console.out </dev/null) || status=$?

@@ -4,13 +4,10 @@
 # writing threads must pass. Any finding ends its process and fails the test that ran it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source .ci/lib.sh
 
 # g++ brings the sanitizer runtimes (libasan, libubsan, libtsan) with it.
-command -v g++ >/dev/null || {
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q </dev/null || echo "apt-get update failed; trying the cached package lists"
-  apt-get install -y -q --no-install-recommends g++ </dev/null
-}
+command -v g++ >/dev/null || need_packages g++
 
 rm -rf build-asan build-tsan
 cmake --workflow --preset asan

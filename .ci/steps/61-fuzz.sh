@@ -5,6 +5,7 @@
 # the step, and the input that caused it is shown for reproducing it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source .ci/lib.sh
 
 seconds=${BREVOR_FUZZ_SECONDS:-60}
 
@@ -17,11 +18,7 @@ need=()
 command -v clang++ >/dev/null || need+=(clang)
 compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' >/dev/null ||
   need+=(libclang-rt-14-dev)
-if [ ${#need[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q </dev/null || echo "apt-get update failed; trying the cached package lists"
-  apt-get install -y -q --no-install-recommends "${need[@]}" </dev/null
-fi
+need_packages "${need[@]}"
 
 rm -rf build-fuzz
 cmake --workflow --preset fuzz
