@@ -12,9 +12,16 @@ inline constexpr std::string_view kHelpLineEnd = "\r\n";
 /// Where the help sends a person for more.
 inline constexpr std::string_view kMoreHelp =
     "More in README.TXT and MANUAL.TXT, beside brevor.exe";
+/// How the command line becomes parameters: as the console cuts it here, or as the shell did.
+inline constexpr std::string_view kParameterRule =
+    "The parameters are cut from the command line at blanks and commas; a name with a\n"
+    "blank in it goes in double quotes.\n";
 #else
 inline constexpr std::string_view kHelpLineEnd = "\n";
 inline constexpr std::string_view kMoreHelp = "More in the manual page: man brevor";
+inline constexpr std::string_view kParameterRule =
+    "Each argument is one parameter as the shell hands it over: a blank or a comma in it\n"
+    "is part of the name.\n";
 #endif
 
 }  // namespace brevor

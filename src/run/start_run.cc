@@ -33,6 +33,9 @@ constexpr std::string_view kHelp =
     "  linelength  the longest output line: 255 without it, otherwise 60 to 4000; above\n"
     "              4000 gives 4000, below 60 or not beginning with a number gives 80, a\n"
     "              fraction is cut (a hair below a whole number counts as that number)\n"
+    "\n";
+
+constexpr std::string_view kExitStatus =
     "\n"
     "Exit status: 0 the listing was converted; 1 a file could not be opened, read or\n"
     "written, or memory ran out; 2 a file name is missing.\n";
@@ -104,8 +107,9 @@ StartOutcome StartRun(RunState& run, const CommandLine& command_line) {
     return StartOutcome::kAnswered;
   }
   if (lone && IsOneOf(word, {"--help", "-h", "-?", "/?"})) {
-    TypeText(run.console, HelpLines(Join(kBanner1, kVersion, "\n", kBanner2, "\n", kUsageBlanks,
-                                         "\n", kSyntax, "\n", kHelp, kMoreHelp, "\n")));
+    TypeText(run.console,
+             HelpLines(Join(kBanner1, kVersion, "\n", kBanner2, "\n", kUsageBlanks, "\n", kSyntax,
+                            "\n", kHelp, kParameterRule, kExitStatus, kMoreHelp, "\n")));
     return StartOutcome::kAnswered;
   }
   // The names are taken before anything is typed: a standard stream may be one of the files.
