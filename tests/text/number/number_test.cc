@@ -2,13 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <limits>
+#include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace brevor {
+
+// A failure shows a real by its parts: the significand as an integer and its power of two.
+static void PrintTo(Real r, std::ostream* os) {
+  if (r.IsZero()) {
+    *os << "0";
+  } else if (r.IsInfinite()) {
+    *os << (r.IsNegative() ? "-inf" : "inf");
+  } else {
+    *os << (r.IsNegative() ? "-" : "") << "0x" << std::hex << r.Significand() << std::dec << " * 2^"
+        << r.Exponent() - 63;
+  }
+}
+
 namespace {
 
 constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
@@ -77,6 +93,82 @@ TEST(NumberArithmetic, InexactResultsAreCutTowardZero) {
        Bits(127, 0xFFFFFFFFFFFFFFFE)},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+}
+
+// Operands whose exponents lie up to 127 apart, added and subtracted in either order and with
+// either sign, against the exact result in 128-bit integers cut toward zero to 64 bits. The
+// smaller operand is a k-bit integer m times 2^u, the larger a 64-bit integer s times
+// 2^(u + d): in units of 2^u the exact result is s * 2^d +- m, below 2^128 for d up to 64.
+TEST(NumberArithmetic, FarApartSumsAndDifferencesAreCutTowardZero) {
+  using Wide = unsigned __int128;
+  std::mt19937_64 random(1234);
+  // Mostly bit patterns whose bits below the kept 64 are all zero or all ones, where a result
+  // that is rounded up instead of cut shows.
+  const auto integer = [&random](int bits) {
+    const std::uint64_t top = std::uint64_t{1} << (bits - 1);
+    const std::uint64_t below = top - 1;
+    switch (random() % 5) {
+      case 0:
+        return top;
+      case 1:
+        return top | (below & 1);
+      case 2:
+        return top | below;
+      case 3:
+        return top | (random() & below & ~std::uint64_t{0} << random() % 64);
+      default:
+        return top | (random() & below);
+    }
+  };
+  const auto top_bit = [](Wide v) {
+    const auto high = static_cast<std::uint64_t>(v >> 64);
+    return high != 0 ? 127 - std::countl_zero(high)
+                     : 63 - std::countl_zero(static_cast<std::uint64_t>(v));
+  };
+  struct Signed {
+    bool negative;
+    Wide magnitude;  // in units of 2^u
+  };
+  for (int i = 0; i < 100000; ++i) {
+    const int d = static_cast<int>(random() % 65);
+    const int k = 1 + static_cast<int>(random() % 64);
+    const std::int64_t u = static_cast<std::int64_t>(random() % 601) - 300;
+    const std::uint64_t s = integer(64);
+    const std::uint64_t m = integer(k);
+    const bool x_negative = random() % 2 != 0;
+    const bool y_negative = random() % 2 != 0;
+    const Real x = Bits(u + d + 63, s, x_negative);
+    const Real y = Bits(u + 63, m, y_negative);
+    const Signed exact_x = {x_negative, static_cast<Wide>(s) << d};
+    const Signed exact_y = {y_negative, m};
+    // The exact a + b, cut toward zero.
+    const auto cut_sum = [&](Signed a, Signed b) {
+      Signed sum;
+      if (a.negative == b.negative) {
+        sum = {a.negative, a.magnitude + b.magnitude};
+      } else if (a.magnitude >= b.magnitude) {
+        sum = {a.negative, a.magnitude - b.magnitude};
+      } else {
+        sum = {b.negative, b.magnitude - a.magnitude};
+      }
+      if (sum.magnitude == 0) return Real();
+      const int top = top_bit(sum.magnitude);
+      const auto significand = static_cast<std::uint64_t>(top >= 63 ? sum.magnitude >> (top - 63)
+                                                                    : sum.magnitude << (63 - top));
+      return Bits(u + top, significand, sum.negative);
+    };
+    const auto negated = [](Signed v) { return Signed{!v.negative, v.magnitude}; };
+    const auto operands = [&] {
+      return ::testing::Message() << std::hex << "x = " << (x_negative ? "-" : "") << s
+                                  << " * 2^(u + " << std::dec << d << "), y = " << std::hex
+                                  << (y_negative ? "-" : "") << m << " * 2^u, u = " << std::dec
+                                  << u;
+    };
+    ASSERT_EQ(x + y, cut_sum(exact_x, exact_y)) << "x + y with " << operands();
+    ASSERT_EQ(y + x, cut_sum(exact_y, exact_x)) << "y + x with " << operands();
+    ASSERT_EQ(x - y, cut_sum(exact_x, negated(exact_y))) << "x - y with " << operands();
+    ASSERT_EQ(y - x, cut_sum(exact_y, negated(exact_x))) << "y - x with " << operands();
+  }
 }
 
 TEST(NumberArithmetic, CancellationGivesAZeroThatIsNotNegative) {
