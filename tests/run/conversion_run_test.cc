@@ -19,6 +19,7 @@
 
 #include "os/error_code.h"
 #include "os/memory_file_system.h"
+#include "support/error_line.h"
 #include "support/files.h"
 #include "support/golden.h"
 #include "support/process.h"
@@ -27,6 +28,7 @@
 namespace brevor {
 namespace {
 
+using testing::ErrorLine;
 using testing::FileExists;
 using testing::GoldenCase;
 using testing::ReadFileBytes;
@@ -201,7 +203,7 @@ TEST(ConversionRun, AFailedReadEndsTheRunAsAFailure) {
   files.Fail(MemoryFileSystem::Call::kRead, kAccessDenied, /*skip=*/1);
   CapturedConsole console;
   EXPECT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), console, files), 1);
-  const std::string error = "Access Denied" + std::string(67, ' ') + "\r\n";
+  const std::string error = ErrorLine("Access Denied");
   ASSERT_TRUE(console.bytes().ends_with("%\r" + error)) << "not the error over the meter";
   EXPECT_EQ(console.bytes().find("%" + std::string(53, ' ') + "\r"), std::string::npos)
       << "a closing percentage";
@@ -235,10 +237,8 @@ TEST(ConversionRun, AnOutputThatCannotBeEmptiedIsLeftAsItWas) {
     if (c.open_fails) files.Fail(Call::kOpen, kFileAlreadyLocked, /*skip=*/1);  // the input opens
     CapturedConsole console;
     EXPECT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), console, files), 1);
-    const std::string reason = c.reason;
-    EXPECT_TRUE(
-        console.bytes().ends_with("Converting IN.DIR to OUT.BBS.\r\nError Opening OUT.BBS " +
-                                  reason + std::string(80 - reason.size(), ' ') + "\r\n"));
+    EXPECT_TRUE(console.bytes().ends_with(
+        "Converting IN.DIR to OUT.BBS.\r\nError Opening OUT.BBS " + ErrorLine(c.reason)));
     EXPECT_EQ(files.Contents("out.bbs"), old);
   }
 }
@@ -429,7 +429,7 @@ TEST(ConversionRun, QueueOverflowEndsTheRunKeepingEarlierEntries) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")),
             "KEPT.ZIP            1  01-01-95  Written before overflow\r\n");
-  const std::string error_line = "Insufficient Memory" + std::string(61, ' ') + "\r\n";
+  const std::string error_line = ErrorLine("Insufficient Memory");
   ASSERT_GE(result.stdout_bytes.size(), error_line.size() + 1);
   EXPECT_EQ(result.stdout_bytes.substr(result.stdout_bytes.size() - error_line.size()), error_line);
   // The 65,536th piece fails: one entry line, 65,535 pieces on its own line and after it.

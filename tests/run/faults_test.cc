@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/error_line.h"
 #include "support/files.h"
 #include "support/listings.h"
 #include "support/namespaces.h"
@@ -27,6 +28,7 @@
 namespace brevor {
 namespace {
 
+using testing::ErrorLine;
 using testing::FileExists;
 using testing::Launch;
 using testing::ReadFileBytes;
@@ -36,11 +38,6 @@ using testing::WriteFileBytes;
 std::string Announced(const std::string& input, const std::string& output) {
   return "Brevor 1.0\r\nThe Brevor PCBoard DIR to FILES.BBS convertor\r\nConverting " + input +
          " to " + output + ".\r\n";
-}
-
-// An error text as the run types it: all 80 characters of the field, then CR LF.
-std::string ErrorLine(const std::string& text) {
-  return text + std::string(80 - text.size(), ' ') + "\r\n";
 }
 
 std::string ClosingLine(const std::string& percentage) {
