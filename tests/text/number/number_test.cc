@@ -8,8 +8,9 @@
 #include <ostream>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "support/meter.h"
 
 namespace brevor {
 
@@ -470,21 +471,6 @@ TEST(NumberMeter, Examples) {
   }
 }
 
-// floor(100 * done / total), one less when that is whole but done / total is not a dyadic
-// fraction (its reduced denominator is not a power of two).
-std::int64_t ExpectedPercentage(std::int64_t done, std::int64_t total) {
-  if (total == 0) return 0;
-  const auto scaled = static_cast<unsigned __int128>(done) * 100;
-  std::int64_t percentage = static_cast<std::int64_t>(scaled / total);
-  if (done != 0 && scaled % total == 0) {
-    std::int64_t a = done, b = total;
-    while (b != 0) a = std::exchange(b, a % b);
-    const std::int64_t denominator = total / a;
-    if ((denominator & (denominator - 1)) != 0) --percentage;
-  }
-  return percentage;
-}
-
 TEST(NumberMeter, BarIsTheWholePartOfTheExactRatio) {
   // Totals from 1 to 2^45 with the dones that sit closest to a bar step on either side. Past
   // 2^45 the difference can fall inside NearlyEqual's band (see BarCorrectionHasALimit).
@@ -511,10 +497,9 @@ TEST(NumberMeter, BarIsTheWholePartOfTheExactRatio) {
       }
     }
     for (const std::int64_t done : dones) {
-      const auto exact =
-          static_cast<std::int64_t>(static_cast<unsigned __int128>(done) * 50 / total);
-      ASSERT_EQ(Bar(done, total), exact) << done << " of " << total;
-      ASSERT_EQ(Percentage(done, total), ExpectedPercentage(done, total))
+      ASSERT_EQ(Bar(done, total), testing::ExpectedMeterBar(done, total))
+          << done << " of " << total;
+      ASSERT_EQ(Percentage(done, total), testing::ExpectedMeterPercentage(done, total))
           << done << " of " << total;
       ++checked;
     }
