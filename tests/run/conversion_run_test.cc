@@ -20,6 +20,7 @@
 #include "os/error_code.h"
 #include "os/memory_file_system.h"
 #include "os/system_error.h"
+#include "support/error_line.h"
 #include "support/files.h"
 #include "support/golden.h"
 #include "support/process.h"
@@ -29,11 +30,7 @@
 namespace brevor {
 namespace {
 
-// An error text line as the console gets it: the text, blanks up to 80 characters, CR LF.
-std::string ErrorText(std::string_view text) {
-  return std::string(text) + std::string(80 - text.size(), ' ') + "\r\n";
-}
-
+using testing::ErrorLine;
 using testing::FileExists;
 using testing::GoldenCase;
 using testing::ReadFileBytes;
@@ -206,7 +203,7 @@ TEST(ConversionRun, AFailedReadEndsTheRunAsAFailure) {
   files.Fail(MemoryFileSystem::Call::kRead, kAccessDenied, /*skip=*/1);
   CapturedConsole console;
   EXPECT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), console, files), 1);
-  const std::string error = "Access Denied" + std::string(67, ' ') + "\r\n";
+  const std::string error = ErrorLine("Access Denied");
   ASSERT_TRUE(console.bytes().ends_with("%\r" + error)) << "not the error over the meter";
   EXPECT_EQ(console.bytes().find("%" + std::string(53, ' ') + "\r"), std::string::npos)
       << "a closing percentage";
@@ -233,9 +230,8 @@ TEST(ConversionRun, AnOutputThatCannotBeEmptiedIsLeftAsItWas) {
     files.Fail(Call::kCreate, code);
     CapturedConsole console;
     EXPECT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), console, files), 1);
-    EXPECT_TRUE(
-        console.bytes().ends_with("Converting IN.DIR to OUT.BBS.\r\nError Opening OUT.BBS " +
-                                  reason + std::string(80 - reason.size(), ' ') + "\r\n"));
+    EXPECT_TRUE(console.bytes().ends_with(
+        "Converting IN.DIR to OUT.BBS.\r\nError Opening OUT.BBS " + ErrorLine(reason)));
     EXPECT_EQ(files.Contents("out.bbs"), old);
   }
 }
@@ -289,7 +285,7 @@ TEST(ConversionRun, AFailedCloseOfTheOutputEndsTheRunAsAFailedWrite) {
     files.Fail(MemoryFileSystem::Call::kClose, kAccessDenied, 0, kInputOutputError);
     CapturedConsole console;
     EXPECT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), console, files, writing, 2), 1);
-    EXPECT_TRUE(console.bytes().ends_with("100%\r" + ErrorText("Access Denied")));
+    EXPECT_TRUE(console.bytes().ends_with("100%\r" + ErrorLine("Access Denied")));
     EXPECT_EQ(console.failures(), "brevor: out.bbs: " + SystemErrorText(kInputOutputError) + "\n");
     EXPECT_EQ(console.remarks(), "");
   }
@@ -316,9 +312,9 @@ TEST(ConversionRun, AStandardStreamThatIsOneOfTheFilesRefusesTheRun) {
        "brevor: in.dir: standard output is this file\n"},
       {"both streams are the output", "out.bbs", "out.bbs", "", ""},
       {"standard error is the output", nullptr, "out.bbs",
-       banner + "Error Opening OUT.BBS " + ErrorText("Access Denied"), ""},
+       banner + "Error Opening OUT.BBS " + ErrorLine("Access Denied"), ""},
       {"standard error is the input", nullptr, "in.dir",
-       banner + "Error Opening IN.DIR " + ErrorText("Access Denied"), ""},
+       banner + "Error Opening IN.DIR " + ErrorLine("Access Denied"), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -525,7 +521,7 @@ TEST(ConversionRun, QueueOverflowEndsTheRunKeepingEarlierEntries) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")),
             "KEPT.ZIP            1  01-01-95  Written before overflow\r\n");
-  const std::string error_line = "Insufficient Memory" + std::string(61, ' ') + "\r\n";
+  const std::string error_line = ErrorLine("Insufficient Memory");
   ASSERT_GE(result.stdout_bytes.size(), error_line.size() + 1);
   EXPECT_EQ(result.stdout_bytes.substr(result.stdout_bytes.size() - error_line.size()), error_line);
   // The 65,536th piece fails: one entry line, 65,535 pieces on its own line and after it.

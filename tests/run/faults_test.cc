@@ -14,13 +14,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/error_line.h"
 #include "support/files.h"
 #include "support/listings.h"
+#include "support/meter.h"
 #include "support/namespaces.h"
 #include "support/process.h"
 #include "text/field/text_ops.h"
@@ -28,6 +29,7 @@
 namespace brevor {
 namespace {
 
+using testing::ErrorLine;
 using testing::FileExists;
 using testing::Launch;
 using testing::ReadFileBytes;
@@ -37,11 +39,6 @@ using testing::WriteFileBytes;
 std::string Announced(const std::string& input, const std::string& output) {
   return "Brevor 1.0\r\nThe Brevor PCBoard DIR to FILES.BBS convertor\r\nConverting " + input +
          " to " + output + ".\r\n";
-}
-
-// An error text as the run types it: all 80 characters of the field, then CR LF.
-std::string ErrorLine(const std::string& text) {
-  return text + std::string(80 - text.size(), ' ') + "\r\n";
 }
 
 std::string ClosingLine(const std::string& percentage) {
@@ -602,17 +599,6 @@ TEST(RunFault, AnInputThatGrowsWhileReadIsConvertedAsItWasOpened) {
 
 // ---- A listing beyond 4 GiB ----------------------------------------------------------------
 
-// The meter line for `done` of `total` bytes in whole numbers: the bar is 50 × done / total and
-// the percentage 100 × done / total, both cut to whole numbers; the percentage is one less when
-// it is whole but done / total has no exact base-2 form, as the truncated real steps leave it.
-std::string MeterLine(std::uint64_t done, std::uint64_t total) {
-  const std::uint64_t bar = 50 * done / total;
-  std::uint64_t percentage = 100 * done / total;
-  const std::uint64_t denominator = total / std::gcd(done, total);
-  if (100 * done % total == 0 && (denominator & (denominator - 1)) != 0) --percentage;
-  return std::string(bar, '\xb1') + " " + std::to_string(percentage) + "%\r";
-}
-
 // Sizes and counters past 32 bits: an entry whose line runs over a hole of more than 4 GiB,
 // with entries before and after it. Every meter line shows its share of the whole size, and
 // every entry is written. The listing is sparse and in memory, so it takes no room and reads
@@ -662,7 +648,11 @@ TEST(RunFault, AListingBeyondFourGibibytesMetersEveryLine) {
   for (int i = 3; i < 6; ++i) reads.push_back(lines[static_cast<std::size_t>(i)].size());
   std::string expected_console = Announced("INPUT.DIR", "FILES.BBS");
   std::uint64_t done = 0;
-  for (const std::uint64_t bytes : reads) expected_console += MeterLine(done += bytes, total);
+  for (const std::uint64_t bytes : reads) {
+    done += bytes;
+    expected_console += testing::ExpectedMeterLine(static_cast<std::int64_t>(done),
+                                                   static_cast<std::int64_t>(total));
+  }
   ASSERT_EQ(done, total);
   expected_console += ClosingLine("100");
   EXPECT_EQ(run.console, expected_console);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "os/process.h"
+#include "support/error_line.h"
 #include "support/files.h"
 #include "support/listings.h"
 #include "support/namespaces.h"
@@ -28,6 +29,7 @@
 namespace brevor {
 namespace {
 
+using testing::ErrorLine;
 using testing::Launch;
 using testing::ReadFileBytes;
 using testing::TempDir;
@@ -137,7 +139,7 @@ TEST(ProcessLimits, TooLittleMemoryEndsWithALineNeverWithASignal) {
     }
     ASSERT_EQ(run.status, 1);
     ++ended_for_memory;
-    const std::string why = "Insufficient Memory" + std::string(61, ' ') + "\r\n";
+    const std::string why = ErrorLine("Insufficient Memory");
     EXPECT_TRUE(run.console.ends_with(why)) << run.console.substr(0, 400);
     if (run.console.find("%\r") == std::string::npos) {
       EXPECT_EQ(run.output, old) << "emptied by a run that never converted";
@@ -270,7 +272,7 @@ TEST(ProcessLimits, ANonBlockingStandardOutputGetsEveryByte) {
   const testing::ProcessResult blocking = run(false);
   ASSERT_EQ(blocking.status, 1);
   ASSERT_GT(blocking.stdout_bytes.size(), 4u * 65536u) << "too little to fill the pipe";
-  ASSERT_TRUE(blocking.stdout_bytes.ends_with("Access Denied" + std::string(67, ' ') + "\r\n"));
+  ASSERT_TRUE(blocking.stdout_bytes.ends_with(ErrorLine("Access Denied")));
   const testing::ProcessResult late = run(true);
   EXPECT_EQ(late.status, 1);
   EXPECT_EQ(late.stdout_bytes.size(), blocking.stdout_bytes.size());

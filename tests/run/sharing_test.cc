@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/error_line.h"
 #include "support/files.h"
 #include "support/listings.h"
 #include "support/process.h"
@@ -17,6 +18,7 @@
 namespace brevor {
 namespace {
 
+using testing::ErrorLine;
 using testing::Launch;
 using testing::ReadFileBytes;
 using testing::TempDir;
@@ -25,8 +27,8 @@ using testing::WriteFileBytes;
 std::string Refused(const std::string& input, const std::string& output,
                     const std::string& refused) {
   return "Brevor 1.0\r\nThe Brevor PCBoard DIR to FILES.BBS convertor\r\nConverting " + input +
-         " to " + output + ".\r\nError Opening " + refused + " File Is Already Locked" +
-         std::string(80 - 22, ' ') + "\r\n";
+         " to " + output + ".\r\nError Opening " + refused + " " +
+         ErrorLine("File Is Already Locked");
 }
 
 // A lock another program holds on a file, as a writer (exclusive) or a reader (shared).

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/error_line.h"
 #include "support/files.h"
 #include "support/listings.h"
 #include "support/process.h"
@@ -24,8 +25,8 @@ constexpr std::string_view kAnnounced =
     "Converting INPUT.DIR to FILES.BBS.\r\n";
 
 std::string Refused(const std::string& name) {
-  return std::string(kAnnounced) + "Error Opening " + name + " Access Denied" +
-         std::string(80 - 13, ' ') + "\r\n";
+  return std::string(kAnnounced) + "Error Opening " + name + " " +
+         testing::ErrorLine("Access Denied");
 }
 
 // Each stream as the shell would open it for `>> name` (appending, so that whatever is typed

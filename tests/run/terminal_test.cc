@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -248,9 +249,98 @@ TEST(RedirectedRun, KeepsTheGoldenBytesUnderAUtf8Locale) {
   }
 }
 
-// A job that throws the console away (brevor in out > /dev/null, as under cron) still sees
-// why a run failed: each failure line, and the usage, once more on standard error. Where
-// standard error is the same file as standard output (2>&1, a terminal), nothing shows twice.
+// Where a run's standard output and standard error go: two different files, or one (2>&1).
+enum class Streams {
+  kNullAndPipe,          // the console thrown away, as under cron
+  kTwoPipes,             // as a program that captures both hands them out
+  kTwoFilesInOneFolder,  // as a CI runner's logs: one file system, two files
+  kOneFile,              // > log 2>&1
+  kOnePipe,              // 2>&1 | ...
+};
+
+struct StreamsSeen {
+  int status = -1;
+  std::string stdout_bytes;  // all of it for one file, nothing for /dev/null
+  std::string stderr_bytes;
+};
+
+// Runs the golden case with its standard output and standard error laid out as `streams` says.
+StreamsSeen RunWithStreams(const Golden& golden, Streams streams) {
+  StreamsSeen seen;
+  testing::Launch launch{golden.arguments, golden.dir.path()};
+  switch (streams) {
+    case Streams::kNullAndPipe: {
+      const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+      if (null < 0) return seen;
+      testing::Pipe error;
+      launch.stdout_fd = null;
+      launch.stderr_fd = error.write_end();
+      const pid_t pid = testing::StartProgram(launch);
+      ::close(null);
+      error.CloseWriteEnd();
+      seen.stderr_bytes = testing::ReadToEnd(error.read_end());
+      seen.status = testing::WaitForExit(pid);
+      break;
+    }
+    case Streams::kTwoPipes: {
+      testing::Pipe output;
+      testing::Pipe error;
+      launch.stdout_fd = output.write_end();
+      launch.stderr_fd = error.write_end();
+      const pid_t pid = testing::StartProgram(launch);
+      output.CloseWriteEnd();
+      error.CloseWriteEnd();
+      // Both at once: a full pipe of either must not hold up the other.
+      std::future<std::string> console = std::async(
+          std::launch::async, [&output] { return testing::ReadToEnd(output.read_end()); });
+      seen.stderr_bytes = testing::ReadToEnd(error.read_end());
+      seen.stdout_bytes = console.get();
+      seen.status = testing::WaitForExit(pid);
+      break;
+    }
+    case Streams::kTwoFilesInOneFolder: {
+      const TempDir logs;
+      const int output = ::open(logs.File("stdout").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      const int error = ::open(logs.File("stderr").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      if (output >= 0 && error >= 0) {
+        launch.stdout_fd = output;
+        launch.stderr_fd = error;
+        seen.status = testing::WaitForExit(testing::StartProgram(launch));
+        seen.stdout_bytes = ReadFileBytes(logs.File("stdout"));
+        seen.stderr_bytes = ReadFileBytes(logs.File("stderr"));
+      }
+      for (const int fd : {output, error}) {
+        if (fd >= 0) ::close(fd);
+      }
+      break;
+    }
+    case Streams::kOneFile: {
+      const TempDir logs;
+      const int both = ::open(logs.File("log").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      if (both < 0) return seen;
+      launch.stdout_fd = launch.stderr_fd = both;
+      seen.status = testing::WaitForExit(testing::StartProgram(launch));
+      ::close(both);
+      seen.stdout_bytes = ReadFileBytes(logs.File("log"));
+      break;
+    }
+    case Streams::kOnePipe: {
+      testing::Pipe both;
+      launch.stdout_fd = launch.stderr_fd = both.write_end();
+      const pid_t pid = testing::StartProgram(launch);
+      both.CloseWriteEnd();
+      seen.stdout_bytes = testing::ReadToEnd(both.read_end());
+      seen.status = testing::WaitForExit(pid);
+      break;
+    }
+  }
+  return seen;
+}
+
+// A run whose standard error is another file than its standard output (the console thrown away,
+// or kept apart) still shows why it failed there: each failure line, and the usage, once more.
+// Where both are one file (2>&1, a terminal), nothing shows twice. Only which file each is
+// tells the two apart: two pipes, or two files in one folder, share their device.
 TEST(RedirectedRun, FailuresAlsoGoToStandardErrorWhenItIsAnotherFile) {
   const struct {
     const char* name;
@@ -270,34 +360,31 @@ TEST(RedirectedRun, FailuresAlsoGoToStandardErrorWhenItIsAnotherFile) {
        "brevor: Try 'brevor --help' for more information.\n"},
       {"sortit", ""},
   };
+  const struct {
+    Streams streams;
+    const char* what;
+    bool apart;
+  } layouts[] = {
+      {Streams::kNullAndPipe, "> /dev/null 2| pipe", true},
+      {Streams::kTwoPipes, "| pipe 2| another pipe", true},
+      {Streams::kTwoFilesInOneFolder, "> log/stdout 2> log/stderr", true},
+      {Streams::kOneFile, "> log 2>&1", false},
+      {Streams::kOnePipe, "2>&1 | pipe", false},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    {
-      Golden golden(c.name);
-      testing::Pipe error;
-      const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-      ASSERT_GE(null, 0);
-      testing::Launch launch{golden.arguments, golden.dir.path(), null};
-      launch.stderr_fd = error.write_end();
-      const pid_t pid = testing::StartProgram(launch);
-      ::close(null);
-      error.CloseWriteEnd();
-      EXPECT_EQ(testing::ReadToEnd(error.read_end()), c.error);
-      EXPECT_EQ(testing::WaitForExit(pid), golden.files.status);
-    }
-    {
-      // 2>&1: one file, the golden bytes alone.
-      Golden golden(c.name);
-      char name[] = "/tmp/brevor-both-XXXXXX";
-      const int both = ::mkostemp(name, O_CLOEXEC);
-      ASSERT_GE(both, 0);
-      ::unlink(name);
-      testing::Launch launch{golden.arguments, golden.dir.path(), both};
-      launch.stderr_fd = both;
-      EXPECT_EQ(testing::WaitForExit(testing::StartProgram(launch)), golden.files.status);
-      ::lseek(both, 0, SEEK_SET);
-      EXPECT_EQ(testing::ReadToEnd(both), golden.files.stdout_bytes);
-      ::close(both);
+    for (const auto& layout : layouts) {
+      SCOPED_TRACE(std::string(c.name) + ", " + layout.what);
+      const Golden golden(c.name);
+      const StreamsSeen seen = RunWithStreams(golden, layout.streams);
+      EXPECT_EQ(seen.status, golden.files.status);
+      if (layout.apart) {
+        EXPECT_EQ(seen.stderr_bytes, c.error);
+        if (layout.streams != Streams::kNullAndPipe) {
+          EXPECT_EQ(seen.stdout_bytes, golden.files.stdout_bytes);
+        }
+      } else {
+        EXPECT_EQ(seen.stdout_bytes, golden.files.stdout_bytes);  // the golden bytes alone
+      }
     }
   }
 }

@@ -39,12 +39,18 @@ TEST(TextOps, UpperTouchesOnlyAsciiLetters) {
 }
 
 TEST(TextOps, LeftMovesTextToTheLeftEnd) {
-  EXPECT_EQ(Left("  AB  ", -1), "AB    ");
-  EXPECT_EQ(Left("   ", -1), "   ");
-  EXPECT_EQ(Left("AB", -1), "AB");
-  EXPECT_EQ(Left(" ABCDE", 3), "ABC");
-  EXPECT_EQ(Left("A", 4), "A   ");
-  EXPECT_EQ(Left("", -1), "");
+  struct Case {
+    std::string_view text;
+    long length;  // -1: the text's own
+    std::string_view want;
+  };
+  const Case cases[] = {
+      {"  AB  ", -1, "AB    "}, {"   ", -1, "   "}, {"AB", -1, "AB"}, {" ABCDE", 3, "ABC"},
+      {"A", 4, "A   "},         {"", -1, ""},       {"AB", 0, ""},    {"  AB", 0, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Left(c.text, c.length), c.want) << "'" << c.text << "', " << c.length;
+  }
 }
 
 TEST(TextOps, SubClampsStartAndLength) {

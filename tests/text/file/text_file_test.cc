@@ -104,6 +104,11 @@ const std::vector<ReadCase>& ReadCases() {
        "AB\x1a"
        "CD\r\nE\r\n",
        {{"AB", 3}, {"CD", 4}, {"E", 3}}},
+      // Lines are scanned eight bytes at a time: a mark inside such a word, not in the rest.
+      {"end mark inside a line after eight characters",
+       "ABCDEFGH\x1a"
+       "IJKLMNO\r\nP",
+       {{"ABCDEFGH", 9}, {"IJKLMNO", 9}, {"P", 1}}},
       {"end mark before the line end", "AB\x1a\r\nC", {{"AB", 3}, {"", 2}, {"C", 1}}},
       {"end mark ends the file inside a line", "AB\x1a", {{"AB", 3}}},
       {"two end marks inside a line",

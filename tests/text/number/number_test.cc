@@ -2,13 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <limits>
+#include <ostream>
+#include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "support/meter.h"
+
 namespace brevor {
+
+// A failure shows a real by its parts: the significand as an integer and its power of two.
+static void PrintTo(Real r, std::ostream* os) {
+  if (r.IsZero()) {
+    *os << "0";
+  } else if (r.IsInfinite()) {
+    *os << (r.IsNegative() ? "-inf" : "inf");
+  } else {
+    *os << (r.IsNegative() ? "-" : "") << "0x" << std::hex << r.Significand() << std::dec << " * 2^"
+        << r.Exponent() - 63;
+  }
+}
+
 namespace {
 
 constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
@@ -77,6 +94,82 @@ TEST(NumberArithmetic, InexactResultsAreCutTowardZero) {
        Bits(127, 0xFFFFFFFFFFFFFFFE)},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+}
+
+// Operands whose exponents lie up to 127 apart, added and subtracted in either order and with
+// either sign, against the exact result in 128-bit integers cut toward zero to 64 bits. The
+// smaller operand is a k-bit integer m times 2^u, the larger a 64-bit integer s times
+// 2^(u + d): in units of 2^u the exact result is s * 2^d +- m, below 2^128 for d up to 64.
+TEST(NumberArithmetic, FarApartSumsAndDifferencesAreCutTowardZero) {
+  using Wide = unsigned __int128;
+  std::mt19937_64 random(1234);
+  // Mostly bit patterns whose bits below the kept 64 are all zero or all ones, where a result
+  // that is rounded up instead of cut shows.
+  const auto integer = [&random](int bits) {
+    const std::uint64_t top = std::uint64_t{1} << (bits - 1);
+    const std::uint64_t below = top - 1;
+    switch (random() % 5) {
+      case 0:
+        return top;
+      case 1:
+        return top | (below & 1);
+      case 2:
+        return top | below;
+      case 3:
+        return top | (random() & below & ~std::uint64_t{0} << random() % 64);
+      default:
+        return top | (random() & below);
+    }
+  };
+  const auto top_bit = [](Wide v) {
+    const auto high = static_cast<std::uint64_t>(v >> 64);
+    return high != 0 ? 127 - std::countl_zero(high)
+                     : 63 - std::countl_zero(static_cast<std::uint64_t>(v));
+  };
+  struct Signed {
+    bool negative;
+    Wide magnitude;  // in units of 2^u
+  };
+  for (int i = 0; i < 100000; ++i) {
+    const int d = static_cast<int>(random() % 65);
+    const int k = 1 + static_cast<int>(random() % 64);
+    const std::int64_t u = static_cast<std::int64_t>(random() % 601) - 300;
+    const std::uint64_t s = integer(64);
+    const std::uint64_t m = integer(k);
+    const bool x_negative = random() % 2 != 0;
+    const bool y_negative = random() % 2 != 0;
+    const Real x = Bits(u + d + 63, s, x_negative);
+    const Real y = Bits(u + 63, m, y_negative);
+    const Signed exact_x = {x_negative, static_cast<Wide>(s) << d};
+    const Signed exact_y = {y_negative, m};
+    // The exact a + b, cut toward zero.
+    const auto cut_sum = [&](Signed a, Signed b) {
+      Signed sum;
+      if (a.negative == b.negative) {
+        sum = {a.negative, a.magnitude + b.magnitude};
+      } else if (a.magnitude >= b.magnitude) {
+        sum = {a.negative, a.magnitude - b.magnitude};
+      } else {
+        sum = {b.negative, b.magnitude - a.magnitude};
+      }
+      if (sum.magnitude == 0) return Real();
+      const int top = top_bit(sum.magnitude);
+      const auto significand = static_cast<std::uint64_t>(top >= 63 ? sum.magnitude >> (top - 63)
+                                                                    : sum.magnitude << (63 - top));
+      return Bits(u + top, significand, sum.negative);
+    };
+    const auto negated = [](Signed v) { return Signed{!v.negative, v.magnitude}; };
+    const auto operands = [&] {
+      return ::testing::Message() << std::hex << "x = " << (x_negative ? "-" : "") << s
+                                  << " * 2^(u + " << std::dec << d << "), y = " << std::hex
+                                  << (y_negative ? "-" : "") << m << " * 2^u, u = " << std::dec
+                                  << u;
+    };
+    ASSERT_EQ(x + y, cut_sum(exact_x, exact_y)) << "x + y with " << operands();
+    ASSERT_EQ(y + x, cut_sum(exact_y, exact_x)) << "y + x with " << operands();
+    ASSERT_EQ(x - y, cut_sum(exact_x, negated(exact_y))) << "x - y with " << operands();
+    ASSERT_EQ(y - x, cut_sum(exact_y, negated(exact_x))) << "y - x with " << operands();
+  }
 }
 
 TEST(NumberArithmetic, CancellationGivesAZeroThatIsNotNegative) {
@@ -378,21 +471,6 @@ TEST(NumberMeter, Examples) {
   }
 }
 
-// floor(100 * done / total), one less when that is whole but done / total is not a dyadic
-// fraction (its reduced denominator is not a power of two).
-std::int64_t ExpectedPercentage(std::int64_t done, std::int64_t total) {
-  if (total == 0) return 0;
-  const auto scaled = static_cast<unsigned __int128>(done) * 100;
-  std::int64_t percentage = static_cast<std::int64_t>(scaled / total);
-  if (done != 0 && scaled % total == 0) {
-    std::int64_t a = done, b = total;
-    while (b != 0) a = std::exchange(b, a % b);
-    const std::int64_t denominator = total / a;
-    if ((denominator & (denominator - 1)) != 0) --percentage;
-  }
-  return percentage;
-}
-
 TEST(NumberMeter, BarIsTheWholePartOfTheExactRatio) {
   // Totals from 1 to 2^45 with the dones that sit closest to a bar step on either side. Past
   // 2^45 the difference can fall inside NearlyEqual's band (see BarCorrectionHasALimit).
@@ -419,10 +497,9 @@ TEST(NumberMeter, BarIsTheWholePartOfTheExactRatio) {
       }
     }
     for (const std::int64_t done : dones) {
-      const auto exact =
-          static_cast<std::int64_t>(static_cast<unsigned __int128>(done) * 50 / total);
-      ASSERT_EQ(Bar(done, total), exact) << done << " of " << total;
-      ASSERT_EQ(Percentage(done, total), ExpectedPercentage(done, total))
+      ASSERT_EQ(Bar(done, total), testing::ExpectedMeterBar(done, total))
+          << done << " of " << total;
+      ASSERT_EQ(Percentage(done, total), testing::ExpectedMeterPercentage(done, total))
           << done << " of " << total;
       ++checked;
     }

@@ -1,0 +1,40 @@
+// What the progress meter shows for `done` of `total` bytes, worked out in whole numbers: the
+// figures the tests hold the meter, and the real arithmetic it stands for, to. The bar is
+// floor(50 * done / total) and the percentage floor(100 * done / total), one less when that
+// quotient is whole but done / total has no exact base-2 form (its reduced denominator is not
+// a power of two), where the real arithmetic's truncated steps fall just short of it.
+#ifndef BREVOR_TESTS_SUPPORT_METER_H_
+#define BREVOR_TESTS_SUPPORT_METER_H_
+
+#include <cstdint>
+#include <numeric>
+#include <string>
+
+namespace brevor::testing {
+
+/// For 0 <= done <= total; 0 when total is 0.
+inline std::int64_t ExpectedMeterBar(std::int64_t done, std::int64_t total) {
+  if (total == 0) return 0;
+  return static_cast<std::int64_t>(static_cast<unsigned __int128>(done) * 50 / total);
+}
+
+/// For 0 <= done <= total; 0 when total is 0.
+inline std::int64_t ExpectedMeterPercentage(std::int64_t done, std::int64_t total) {
+  if (total == 0) return 0;
+  const auto scaled = static_cast<unsigned __int128>(done) * 100;
+  auto percentage = static_cast<std::int64_t>(scaled / total);
+  const std::int64_t denominator = total / std::gcd(done, total);
+  if (scaled % total == 0 && (denominator & (denominator - 1)) != 0) --percentage;
+  return percentage;
+}
+
+/// The meter line as a file gets it: the bar in shade bytes 0xB1, a blank, the percentage and
+/// a lone CR.
+inline std::string ExpectedMeterLine(std::int64_t done, std::int64_t total) {
+  return std::string(static_cast<std::size_t>(ExpectedMeterBar(done, total)), '\xB1') + " " +
+         std::to_string(ExpectedMeterPercentage(done, total)) + "%\r";
+}
+
+}  // namespace brevor::testing
+
+#endif  // BREVOR_TESTS_SUPPORT_METER_H_
