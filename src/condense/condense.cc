@@ -1,6 +1,5 @@
 #include "condense/condense.h"
 
-#include "condense/engine/rule_automaton.h"
 #include "condense/engine/rule_engine.h"
 #include "condense/slice/clean_up.h"
 
@@ -10,10 +9,6 @@ std::size_t CondenseDescription(DescriptionField& line, Console& console, std::s
   const std::size_t length = CleanUp(line, extent);
   if (length == 0) return 0;  // blank: the rules are not applied
   return ApplyCondenseRules(line, length, console);
-}
-
-void PrepareCondensing() {
-  (void)RuleAutomaton::Get();
 }
 
 }  // namespace brevor

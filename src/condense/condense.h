@@ -16,9 +16,10 @@ namespace brevor {
 std::size_t CondenseDescription(DescriptionField& line, Console& console,
                                 std::size_t extent = DescriptionField::kCapacity);
 
-/// Builds what condensing needs (the automaton over the rules' search texts), so that a run can
-/// make sure of it before it touches any file. Throws std::bad_alloc when memory runs out.
-void PrepareCondensing();
+/// What condensing needs is made by the compiler (its tables are constants of the program), so
+/// a run has nothing to make ready for it before it touches any file: this does nothing, and
+/// cannot run out of memory.
+inline void PrepareCondensing() {}
 
 }  // namespace brevor
 

@@ -17,16 +17,16 @@ namespace {
 // one that has had its turn.
 class Candidates final : public SearchIndex {
  public:
-  explicit Candidates(std::string_view text) : automaton_(RuleAutomaton::Get()) {
+  explicit Candidates(std::string_view text) {
     // The first walk has no old states to meet again: a loop of its own, without that test.
     positional_ = text.size() < 64;
-    RuleAutomaton::State state = automaton_.start();
+    RuleAutomaton::State state = RuleAutomaton::start();
     if (!positional_) {
       for (std::size_t i = 0; i < text.size(); ++i) {
-        state = automaton_.Step(state, text[i]);
+        state = RuleAutomaton::Step(state, text[i]);
         Reached(i, state);
       }
-      Reached(text.size(), automaton_.Step(state, ' '));
+      Reached(text.size(), RuleAutomaton::Step(state, ' '));
       return;
     }
     // A short text, as every slice is: the walk only notes where search texts end, with no
@@ -34,16 +34,16 @@ class Candidates final : public SearchIndex {
     const std::size_t size = text.size();
     std::uint64_t ends = 0;
     for (std::size_t i = 0; i < size; ++i) {
-      state = automaton_.Step(state, text[i]);
+      state = RuleAutomaton::Step(state, text[i]);
       states_[i] = state;
-      ends |= std::uint64_t{automaton_.Completes(state)} << i;
+      ends |= std::uint64_t{RuleAutomaton::Completes(state)} << i;
     }
-    state = automaton_.Step(state, ' ');
+    state = RuleAutomaton::Step(state, ' ');
     states_[size] = state;
-    ends |= std::uint64_t{automaton_.Completes(state)} << size;
+    ends |= std::uint64_t{RuleAutomaton::Completes(state)} << size;
     ends_ = ends;
     for (; ends != 0; ends &= ends - 1) {
-      const RuleMask& rules = automaton_.Completed(states_[std::countr_zero(ends)]);
+      const RuleMask& rules = RuleAutomaton::Completed(states_[std::countr_zero(ends)]);
       for (std::size_t w = 0; w < kRuleMaskWords; ++w) found_[w] |= rules[w];
     }
   }
@@ -72,9 +72,9 @@ class Candidates final : public SearchIndex {
       same_from = WorkingText::kSize;
     }
     if (positional_) ends_ &= from == 0 ? 0 : ~std::uint64_t{0} >> (64 - from);
-    RuleAutomaton::State state = from == 0 ? automaton_.start() : states_[from - 1];
+    RuleAutomaton::State state = from == 0 ? RuleAutomaton::start() : states_[from - 1];
     for (std::size_t i = from; i < size; ++i) {
-      state = automaton_.Step(state, text[i]);
+      state = RuleAutomaton::Step(state, text[i]);
       if (i >= same_from && state == states_[i + change.shift]) {
         // The rest reads as before from the same state: its rules are found already, and
         // only its states and ends move (the blank after the text with them).
@@ -93,7 +93,7 @@ class Candidates final : public SearchIndex {
       Reached(i, state);
     }
     // The blank after the text: padding, or the field's end standing for a delimiter.
-    Reached(size, automaton_.Step(state, ' '));
+    Reached(size, RuleAutomaton::Step(state, ' '));
   }
 
   std::size_t FindEnd(std::size_t form, std::size_t min_end) const override {
@@ -101,7 +101,7 @@ class Candidates final : public SearchIndex {
     if (min_end >= 64) return kAbsent;
     for (std::uint64_t ends = ends_ & ~std::uint64_t{0} << min_end; ends != 0; ends &= ends - 1) {
       const auto at = static_cast<std::size_t>(std::countr_zero(ends));
-      if (automaton_.CompletesForm(states_[at], form)) return at;
+      if (RuleAutomaton::CompletesForm(states_[at], form)) return at;
     }
     return kAbsent;
   }
@@ -123,15 +123,16 @@ class Candidates final : public SearchIndex {
  private:
   void Reached(std::size_t at, RuleAutomaton::State state) {
     states_[at] = state;
-    if (!automaton_.Completes(state)) return;
-    const RuleMask& rules = automaton_.Completed(state);
+    if (!RuleAutomaton::Completes(state)) return;
+    const RuleMask& rules = RuleAutomaton::Completed(state);
     for (std::size_t w = 0; w < kRuleMaskWords; ++w) found_[w] |= rules[w];
     if (positional_) ends_ |= std::uint64_t{1} << at;
   }
 
-  const RuleAutomaton& automaton_;
-  // The state after each offset of the text, and after the blank seen after it.
-  std::array<RuleAutomaton::State, WorkingText::kSize + 1> states_;
+  // The state after each offset of the text, and after the blank seen after it. Where this
+  // array lies in the object shows in the engine's speed (found by measuring; the cause is the
+  // processor's): it keeps the 16-byte boundary it had when the engine was tuned.
+  alignas(16) std::array<RuleAutomaton::State, WorkingText::kSize + 1> states_;
   bool positional_ = true;  // ends_ holds every offset where a search form ends
   std::uint64_t ends_ = 0;
   RuleMask found_{};
