@@ -95,17 +95,14 @@ void Convert(const std::uint8_t* header, std::string_view listing) {
   if (status == 0) Require(EndsWithClosingLine(console.bytes()), "the closing line comes last");
 
   // The same run with its reading and computing beside its writes gives the same bytes. Its
-  // threads cost most of an input's time: one input in four, chosen by its length, which also
-  // chooses how the threads share the condensing (on the reading thread, one worker, four).
+  // threads cost most of an input's time: one input in four, chosen by its length.
   if (listing.size() % 4 != 0) return;
-  constexpr std::size_t kProcessors[] = {2, 3, 8};
-  const std::size_t processors = kProcessors[listing.size() / 4 % 3];
   MemoryFileSystem threaded_files;
   threaded_files.SetFile("in.dir", listing);
   threaded_files.SetFile("out.bbs", "stale lines of an earlier run\r\n");
   CapturedConsole threaded_console;
-  const int threaded_status = RunConversion(CommandLine(tail), threaded_console, threaded_files,
-                                            Writing::kOwnThread, processors);
+  const int threaded_status =
+      RunConversion(CommandLine(tail), threaded_console, threaded_files, Threads::kTwo, 2);
   Require(threaded_status == status, "a run on threads ends with the same status");
   Require(threaded_console.bytes() == console.bytes(), "a run on threads types the same bytes");
   Require(threaded_files.Contents("out.bbs") == written, "a run on threads writes the same lines");

@@ -16,11 +16,6 @@ namespace brevor {
 std::size_t CondenseDescription(DescriptionField& line, Console& console,
                                 std::size_t extent = DescriptionField::kCapacity);
 
-/// What condensing needs is made by the compiler (its tables are constants of the program), so
-/// a run has nothing to make ready for it before it touches any file: this does nothing, and
-/// cannot run out of memory.
-inline void PrepareCondensing() {}
-
 }  // namespace brevor
 
 #endif  // BREVOR_CONDENSE_CONDENSE_H_

@@ -27,17 +27,6 @@ class EntryWriter {
   virtual bool Write(std::string_view line, ErrorState& error) = 0;
 };
 
-/// Where a line's description slice is condensed when not in the line's own turn: a run that
-/// condenses ahead on other threads hands over what came of it.
-class SliceCondenser {
- public:
-  virtual ~SliceCondenser() = default;
-  /// What CondenseSlice(line, line, console) does: the line's condensed slice left in it (its
-  /// first 46 characters, which are all that is kept of it), its warnings typed, its clipped
-  /// length returned.
-  virtual std::size_t Condense(DescriptionField& line, Console& console) = 0;
-};
-
 struct EntryAssembly {
   /// Both must outlive the assembly; the error state is the run's, shared with the input.
   EntryAssembly(FileSystem& files, ErrorState& error_state)
@@ -57,7 +46,6 @@ struct EntryAssembly {
   // its own, or every line would make the two threads take the same cache line from each other.
   alignas(64) TextFile output;                // its record is LINE
   alignas(64) EntryWriter* writer = nullptr;  // when set, it takes the lines instead of the output
-  SliceCondenser* condenser = nullptr;        // when set, it condenses instead of the line's turn
 
   // What became of the listing, for the person watching the run.
   std::uint64_t EntriesWritten = 0;

@@ -88,21 +88,14 @@ bool ConvertLine(EntryAssembly& entries, DescriptionField& Line, Console& consol
     entries.Queue.QueueClear(entries.error);
   }
   if (!entries.EntrySeen) ++entries.LinesBeforeFirstEntry;
-  const std::size_t condensed = entries.condenser != nullptr
-                                    ? entries.condenser->Condense(Line, console)
-                                    : CondenseSlice(Line, Line, console);
-  if (condensed == 0) return true;  // nothing is left of it
+  if (CondenseSlice(Line, Line, console) == 0) return true;  // nothing is left of it
   AssignPadded(entries.DescText, Line);
   entries.Queue.QueueAdd(entries.DescText, entries.error);
   return !entries.error.failed();
 }
 
 std::size_t CondenseSlice(const DescriptionField& Line, DescriptionField& slice, Console& console) {
-  return CondensePiece(Sub(Line, kSliceStart, kSliceLength), slice, console);
-}
-
-std::size_t CondensePiece(std::string_view slice_text, DescriptionField& slice, Console& console) {
-  AssignPadded(slice, slice_text);
+  AssignPadded(slice, Sub(Line, kSliceStart, kSliceLength));
   if (IsBlank(slice)) return 0;
   return CondenseDescription(slice, console, kSliceLength);
 }

@@ -18,10 +18,8 @@ bool ConvertLine(EntryAssembly& entries, DescriptionField& Line, Console& consol
 
 /// The line's description slice (columns 34 to 83), condensed, into `slice` (which may be the
 /// line itself): the piece the line gives its entry. Returns its clipped length, 0 when
-/// nothing is left. ConvertLine does this in its turn unless the assembly's condenser did it.
+/// nothing is left.
 std::size_t CondenseSlice(const DescriptionField& Line, DescriptionField& slice, Console& console);
-/// The same for the slice's 50 characters given on their own.
-std::size_t CondensePiece(std::string_view slice_text, DescriptionField& slice, Console& console);
 /// Where a line's description slice stands in it.
 inline constexpr long kSliceStart = 34;
 inline constexpr std::size_t kSliceLength = 50;

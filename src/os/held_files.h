@@ -32,6 +32,16 @@ class HeldFiles {
     }
   }
   bool empty() const { return held_.empty(); }
+  /// The highest handle held, or `floor` when none is higher.
+  FileHandle highest(FileHandle floor) const {
+    for (const Held& f : held_) floor = f.handle > floor ? f.handle : floor;
+    return floor;
+  }
+  /// Calls `each` with every handle held.
+  template <typename Each>
+  void ForEach(Each&& each) const {
+    for (const Held& f : held_) each(f.handle);
+  }
   /// Any handle still held.
   FileHandle last() const { return held_.back().handle; }
 

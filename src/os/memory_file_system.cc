@@ -188,11 +188,12 @@ FileStatus MemoryFileSystem::Close(FileHandle handle) {
   return Injected(Call::kClose);
 }
 
-bool MemoryFileSystem::Identify(std::string_view name, FileIdentity& identity) {
+bool MemoryFileSystem::Identify(std::string_view name, FileIdentity& identity, std::int64_t& size) {
   const Lock lock(mutex_);
   const Node* node = Find(name);
   if (node == nullptr || node->directory) return false;
   identity = {0, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(node))};
+  size = static_cast<std::int64_t>(node->bytes.size());
   return true;
 }
 

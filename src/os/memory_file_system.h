@@ -60,7 +60,7 @@ class MemoryFileSystem final : public FileSystem {
                     std::size_t& done) override;
   FileStatus WriteAt(FileHandle handle, std::int64_t offset, const char* data,
                      std::size_t size) override;
-  bool Identify(std::string_view name, FileIdentity& identity) override;
+  bool Identify(std::string_view name, FileIdentity& identity, std::int64_t& size) override;
 
  private:
   struct Node {

@@ -1,5 +1,8 @@
 #include <errno.h>
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sched.h>
 #include <signal.h>
 #include <unistd.h>
@@ -11,26 +14,40 @@
 namespace brevor {
 namespace {
 
-// What a signal handler shares with the writing thread; a handler can reach nothing else.
-std::atomic<bool> writing_whole{false};
-std::atomic<int> deferred_signal{0};
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+// What a signal handler shares with the thread that writes the output, whichever thread takes
+// the signal; a handler can reach nothing else. One word, so that a handler and the writer
+// never miss each other: whether a line is being written, whether the process is ending by a
+// signal (then no line may begin), and in the low byte the signal that waits for the line.
+std::atomic<unsigned> write_state{0};
+constexpr unsigned kWriting = 1u << 8;
+constexpr unsigned kEnding = 1u << 9;
+constexpr unsigned kSignalBits = 0xFF;
+static_assert(std::atomic<unsigned>::is_always_lock_free);
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Ends the process by `signal` as its default action would, so that whoever started it sees
-// the signal that ended it.
+// the signal that ended it. From a handler the signal is blocked until the handler returns,
+// and is then delivered.
 void EndBy(int signal) {
   ::signal(signal, SIG_DFL);
-  ::raise(signal);  // from the handler, delivered once it returns: the signal is blocked there
+  ::raise(signal);
 }
 
 void OnEndingSignal(int signal) {
   const int saved_errno = errno;
-  if (writing_whole.load()) {
-    deferred_signal.store(signal);
-  } else {
-    EndBy(signal);
+  unsigned state = write_state.load();
+  while ((state & kEnding) == 0) {
+    if ((state & kWriting) != 0) {
+      // A line is being written: it ends the process once the line is whole.
+      if ((state & kSignalBits) != 0 ||
+          write_state.compare_exchange_weak(state, state | static_cast<unsigned>(signal))) {
+        break;
+      }
+    } else if (write_state.compare_exchange_weak(state, kEnding)) {
+      EndBy(signal);
+      break;
+    }
   }
   errno = saved_errno;
 }
@@ -38,13 +55,22 @@ void OnEndingSignal(int signal) {
 }  // namespace
 
 WholeWrite::WholeWrite() {
-  writing_whole.store(true);
+  unsigned state = 0;
+  while (!write_state.compare_exchange_strong(state, kWriting)) {
+    // Only the writing thread begins a line: the word holds nothing else but an end.
+    if ((state & kEnding) != 0) {
+      for (;;) ::pause();  // the process ends by the signal another thread took
+    }
+    state = 0;
+  }
 }
 
 WholeWrite::~WholeWrite() {
-  writing_whole.store(false);
-  // A signal that came after this point finds no write in progress and ends the process itself.
-  if (const int signal = deferred_signal.exchange(0); signal != 0) EndBy(signal);
+  unsigned state = kWriting;
+  if (write_state.compare_exchange_strong(state, 0)) return;
+  // A signal came while the line was written: the process ends by it now.
+  write_state.store(kEnding);
+  EndBy(static_cast<int>(state & kSignalBits));
 }
 
 void PrepareProcess() {
@@ -63,6 +89,12 @@ void PrepareProcess() {
   // Nor may a write beyond the file-size limit (ulimit -f): it fails as on a full disk, and
   // the run reports it and ends with the lines written before kept.
   ::signal(SIGXFSZ, SIG_IGN);
+  // A run on two threads allocates on the one that computes, and a thread's first allocation
+  // would reserve an arena of its own (64 MiB of address space, which a run under a memory
+  // limit may not have): both share the process's.
+#if defined(__GLIBC__)
+  ::mallopt(M_ARENA_MAX, 1);
+#endif
   // A signal that ends the run lets the line being written finish first (see WholeWrite).
   // One ignored when the run started (nohup, a job in the background) stays ignored.
   for (const int signal : kEndingSignals) {

@@ -25,9 +25,14 @@ class SystemFileSystem final : public FileSystem {
                      std::size_t size) override;
   FileStatus SizeOf(FileHandle handle, std::int64_t& size) override;
   FileStatus Close(FileHandle handle) override;
-  bool Identify(std::string_view name, FileIdentity& identity) override;
+  bool Identify(std::string_view name, FileIdentity& identity, std::int64_t& size) override;
+  void SeparateThisThread() override;
 
  private:
+  // Opens `path` on a number no held file has, in whichever table: after SeparateThisThread,
+  // two tables hold the files, and a number must still name one file.
+  int OpenDescriptor(const std::string& path, int flags, unsigned mode = 0);
+
   HeldFiles held_;
 };
 

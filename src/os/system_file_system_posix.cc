@@ -1,7 +1,9 @@
 #include <errno.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -54,23 +56,6 @@ FileStatus OpenFailure(int error, const std::string& name) {
   return {OpenFailureCode(error, name), error};
 }
 
-// Descriptors 0 to 2 are the standard streams' numbers: a file that got one would take the
-// console's bytes.
-int OpenDescriptor(const std::string& path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0 || fd > STDERR_FILENO) return fd;
-  // Started with a standard stream closed and nothing to fill it with, the system hands out
-  // its number: the console would then write into the file.
-  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-  const int error = errno;
-  ::close(fd);
-  errno = error;
-  return moved;
-}
-
 // Takes the lock of a regular file without waiting: shared for a file read, exclusive for a
 // file written. Other runs hold the same locks, so two runs never write one file, nor read a
 // file another writes. A file system without locks (some network shares) is used without.
@@ -103,7 +88,42 @@ bool RefusesMaking(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
 }
 
+// The system's own calls, not the C library's: those are cancellation points, and in a process
+// with two threads they switch the cancellation state around every call.
+ssize_t ReadSome(int fd, char* data, std::size_t size, std::int64_t offset) {
+  return ::syscall(SYS_pread64, fd, data, size, static_cast<off_t>(offset));
+}
+ssize_t WriteSome(int fd, const char* data, std::size_t size, std::int64_t offset) {
+  return ::syscall(SYS_pwrite64, fd, data, size, static_cast<off_t>(offset));
+}
+
 }  // namespace
+
+int SystemFileSystem::OpenDescriptor(const std::string& path, int flags, unsigned mode) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, static_cast<mode_t>(mode));
+  } while (fd < 0 && errno == EINTR);
+  bool taken = fd <= STDERR_FILENO;
+  held_.ForEach([&](FileHandle held) { taken = taken || held == fd; });
+  if (fd < 0 || !taken) return fd;
+  // Descriptors 0 to 2 are the standard streams' numbers: started with one of them closed and
+  // nothing to fill it with, the system hands out its number, and the console would write into
+  // the file. A number a held file has in another thread's table would name two files.
+  const int moved =
+      ::fcntl(fd, F_DUPFD_CLOEXEC, static_cast<int>(held_.highest(STDERR_FILENO)) + 1);
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return moved;
+}
+
+void SystemFileSystem::SeparateThisThread() {
+  if (::unshare(CLONE_FILES) != 0) return;  // refused (a sandbox, say): the table stays shared
+  // This thread's copies of the files held so far: the other thread reads them, and a lock
+  // must go with the close that thread makes.
+  held_.ForEach([](FileHandle held) { ::close(Descriptor(held)); });
+}
 
 FileStatus SystemFileSystem::OpenExisting(std::string_view name, FileHandle& handle) {
   handle = kNoFile;
@@ -176,8 +196,8 @@ FileStatus SystemFileSystem::ReadAt(FileHandle handle, std::int64_t offset, char
                                     std::size_t size, std::size_t& done) {
   done = 0;
   while (done < size) {
-    const ssize_t n = ::pread(Descriptor(handle), data + done, size - done,
-                              static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    const ssize_t n = ReadSome(Descriptor(handle), data + done, size - done,
+                               offset + static_cast<std::int64_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return {kAccessDenied, errno};
@@ -193,8 +213,8 @@ FileStatus SystemFileSystem::WriteAt(FileHandle handle, std::int64_t offset, con
   const WholeWrite whole;  // a line stands in the listing whole or not at all
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t n = ::pwrite(Descriptor(handle), data + done, size - done,
-                               static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    const ssize_t n = WriteSome(Descriptor(handle), data + done, size - done,
+                                offset + static_cast<std::int64_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       // A write that wrote nothing and reported nothing is a full disk.
@@ -227,7 +247,7 @@ FileStatus SystemFileSystem::Close(FileHandle handle) {
   return {kAccessDenied, errno};
 }
 
-bool SystemFileSystem::Identify(std::string_view name, FileIdentity& identity) {
+bool SystemFileSystem::Identify(std::string_view name, FileIdentity& identity, std::int64_t& size) {
   const std::string path(name);
   struct stat st;
   if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &st) != 0 ||
@@ -235,6 +255,7 @@ bool SystemFileSystem::Identify(std::string_view name, FileIdentity& identity) {
     return false;
   }
   identity = IdentityOf(st);
+  size = static_cast<std::int64_t>(st.st_size);
   return true;
 }
 

@@ -200,7 +200,7 @@ FileStatus SystemFileSystem::Close(FileHandle handle) {
   return LastFailure(kAccessDenied);
 }
 
-bool SystemFileSystem::Identify(std::string_view name, FileIdentity& identity) {
+bool SystemFileSystem::Identify(std::string_view name, FileIdentity& identity, std::int64_t& size) {
   const std::string path(name);
   if (path.find('\0') != std::string::npos) return false;
   // No access asked and every sharing allowed: looking disturbs nobody.
@@ -208,9 +208,11 @@ bool SystemFileSystem::Identify(std::string_view name, FileIdentity& identity) {
       ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
-  const bool disk = ::GetFileType(h) == FILE_TYPE_DISK;
-  const bool known = disk && IdentityOfHandle(h, identity);
+  LARGE_INTEGER length{};
+  const bool known = ::GetFileType(h) == FILE_TYPE_DISK && IdentityOfHandle(h, identity) &&
+                     ::GetFileSizeEx(h, &length);
   ::CloseHandle(h);
+  size = length.QuadPart;
   return known;
 }
 

@@ -1,21 +1,16 @@
 #include "run/conversion_run.h"
 
-#include <algorithm>
-#include <cstring>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
-#include <system_error>
-#if BREVOR_THREADS
-#include <thread>
-#endif
 
-#include "condense/condense.h"
 #include "listing/listing.h"
 #include "os/process.h"
+#include "os/standard_output.h"
 #include "os/system_error.h"
 #if BREVOR_THREADS
-#include "run/pipeline/condense_pool.h"
+#include "os/thread.h"
 #include "run/pipeline/event_channel.h"
 #include "run/pipeline/relay.h"
 #endif
@@ -25,10 +20,14 @@
 #include "text/field/text_ops.h"
 
 namespace brevor {
-
-class CondensePool;
-
 namespace {
+
+#if BREVOR_THREADS
+// On the computing thread of a run on two threads, the channel its work goes through: memory
+// that runs out there must not end the process before the writing thread has written what is
+// queued. The new-handler, which knows nothing else, reads it.
+thread_local EventChannel* computing_channel = nullptr;
+#endif
 
 // A count as a person reads it: 3,760.
 std::string Grouped(std::uint64_t n) {
@@ -134,107 +133,28 @@ const std::string* ConvertLines(RunState& run) {
   }
 }
 
+// The output, created or emptied and held from then on: by this thread, or by the writing
+// thread where there is one, in a table of open files of its own.
+void CreateOutput(RunState& run) {
 #if BREVOR_THREADS
-// Reads lines into the batch until it is full or the input ends; false when it ended. `error`
-// is the reading's own: the reading goes on beside the rest of the run.
-bool FillBatch(RunState& run, ErrorState& error, LineBatch& batch) {
-  batch.count = 0;
-  batch.failure = {};
-  while (batch.count < LineBatch::kLines) {
-    NextLine(run.input, error);
-    if (error.LastErrorCode == kRecordNotAvailable) return false;
-    if (error.failed()) {
-      batch.failure = {error.LastErrorCode, error.SystemError, error.Cause};
-      return false;
-    }
-    PreparedLine line;
-    line.bytes = FileBytes(run.input, error);
-    line.blank = IsBlank(run.Line);
-    line.warned = false;
-    line.length = 0;
-    std::memcpy(line.head.data(), run.Line.data(), line.head.size());
-    std::memcpy(line.slice.data(), run.Line.data() + kSliceStart - 1, line.slice.size());
-    StoreLine(batch.lines[batch.count++], line);
-  }
-  return true;
-}
-
-// The same as ConvertLines, with the lines read a few batches ahead on a thread of their own
-// and their slices condensed by the pool meanwhile; each line then meets the meter and the
-// converter in its turn, here.
-const std::string* ConvertLinesAhead(RunState& run, CondensePool& pool) {
-  // Batches the assembly is done with: their slots may be read into again.
-  std::atomic<std::uint64_t> taken{0};
-  std::atomic<bool> stop{false};
-  std::thread reading;
-  try {
-    reading = std::thread([&] {
-      ErrorState error;
-      for (std::uint64_t seq = 0;; ++seq) {
-        for (std::uint64_t seen = taken.load(std::memory_order_acquire);
-             seq >= seen + CondensePool::kSlots; seen = taken.load(std::memory_order_acquire)) {
-          taken.wait(seen, std::memory_order_acquire);
-        }
-        if (stop.load(std::memory_order_acquire)) return;
-        LineBatch& batch = pool.batch(seq);
-        batch.last = !FillBatch(run, error, batch);
-        pool.Submit(seq);
-        if (batch.last) return;
-      }
-    });
-  } catch (const std::system_error&) {
-    // No thread to be had (a limit on threads or on memory): nothing is read yet, and this
-    // thread reads as a run on one thread does.
-    return ConvertLines(run);
-  }
-  Precondensed precondensed;
-  run.entries.condenser = &precondensed;
-  const auto done_with = [&](std::uint64_t count, bool stopping) {
-    if (stopping) stop.store(true, std::memory_order_release);
-    taken.store(stopping ? count + CondensePool::kSlots : count, std::memory_order_release);
-    taken.notify_one();
-  };
-  bool converted = true;
-  const std::string* failed = nullptr;
-  // The line each turn gives the converter: its first 33 columns, then blanks. The columns
-  // after them are not read but for the slice, whose piece the pool has made already.
-  DescriptionField line;
-  try {
-    for (std::uint64_t turn = 0;; ++turn) {
-      pool.Wait(turn);
-      const LineBatch& batch = pool.batch(turn);
-      for (std::size_t i = 0; i < batch.count && converted; ++i) {
-        const PreparedLine& prepared = batch.lines[i];
-        if (!prepared.blank) {
-          std::memcpy(line.data(), prepared.head.data(), prepared.head.size());
-          std::memset(line.data() + prepared.head.size(), ' ', DescElement::kCapacity);
-          precondensed.Use(batch, i);
-        }
-        converted = TakeLine(run, prepared.bytes, prepared.blank, line);
-        if (!converted) failed = &FailedFile(run);
-      }
-      if (converted && batch.failure.code != 0) {
-        run.error.Fail(batch.failure);
-        converted = false;
-        failed = &run.InputOpenName;
-      }
-      if (!converted || batch.last) {
-        done_with(turn + 1, /*stopping=*/true);
-        break;
-      }
-      done_with(turn + 1, /*stopping=*/false);
-    }
-  } catch (...) {
-    done_with(0, /*stopping=*/true);
-    reading.join();
-    throw;
-  }
-  reading.join();
-  return failed;
-}
+  if (run.relay != nullptr) return run.relay->CreateOutput(run.error);
 #endif
+  CreateFile(run.entries.output, run.error);
+}
 
-int Convert(RunState& run, const CommandLine& command_line, CondensePool* pool) {
+// The output closed once every line is in it. False, with the error state set, when the close
+// failed: it may have lost lines.
+bool CloseOutput(RunState& run) {
+#if BREVOR_THREADS
+  if (run.relay != nullptr) return run.relay->CloseOutput(run.error);
+#endif
+  CloseFile(run.entries.output, run.error);
+  if (!run.error.failed()) return true;
+  run.error.Fail(FileStatus(kAccessDenied, run.error.SystemError));
+  return false;
+}
+
+int Convert(RunState& run, const CommandLine& command_line) {
   switch (StartRun(run, command_line)) {
     case StartOutcome::kGoOn:
       break;
@@ -254,13 +174,9 @@ int Convert(RunState& run, const CommandLine& command_line, CondensePool* pool) 
                                " ", run.error.LastErrorText.view(), "\r\n"));
     return kExitFailure;
   }
-  // Everything the conversion needs is made before any file is touched, so that no run that
-  // runs out of memory has emptied its output.
-  PrepareCondensing();
   // What the start typed is out before any file is touched, as when the run types it itself.
   run.console.Settle();
 
-  TextFile& output = run.entries.output;
   run.input.SetName(run.InputOpenName);
   OpenFile(run.input, kReadWriteDenyWrite, run.error);
   if (run.error.failed()) {
@@ -271,8 +187,8 @@ int Convert(RunState& run, const CommandLine& command_line, CondensePool* pool) 
 
   // Created, emptied and opened at once, and held from before its first byte is lost until
   // the run closes it: nobody can take it in between.
-  output.SetName(run.OutputOpenName);
-  CreateFile(output, run.error);
+  run.entries.output.SetName(run.OutputOpenName);
+  CreateOutput(run);
   if (run.error.failed()) {
     TypeOpenError(run, run.OutputName.view(), run.OutputOpenName);
     return kExitFailure;
@@ -280,23 +196,12 @@ int Convert(RunState& run, const CommandLine& command_line, CondensePool* pool) 
 
   run.entries.Queue.QueueClear(run.error);
   SetToStart(run.input, run.error);
-#if BREVOR_THREADS
-  const std::string* failed = pool != nullptr ? ConvertLinesAhead(run, *pool) : ConvertLines(run);
-#else
-  (void)pool;
-  const std::string* failed = ConvertLines(run);
-#endif
-  if (failed != nullptr) return EndWithError(run, *failed);
+  if (const std::string* failed = ConvertLines(run)) return EndWithError(run, *failed);
 
   if (!FinishListing(run.entries)) return EndWithError(run, run.OutputOpenName);
   // A close that fails may have lost the last lines (network file systems report write errors
   // there): the run ends as after a failed write.
-  run.console.Settle();
-  CloseFile(output, run.error);
-  if (run.error.failed()) {
-    run.error.Fail(FileStatus(kAccessDenied, run.error.SystemError));
-    return EndWithError(run, run.OutputOpenName);
-  }
+  if (!CloseOutput(run)) return EndWithError(run, run.OutputOpenName);
   ShowFinalProgress(run.BytesDone, run.BytesTotal, run.console);
   CloseInput(run);
   run.console.Remark(Summary(run));
@@ -323,54 +228,54 @@ int Guarded(Console& console, Body&& body) {
 int ConvertOnThisThread(const CommandLine& command_line, Console& console, FileSystem& files) {
   // The records are large; keep them off the stack.
   auto state = std::make_unique<RunState>(console, files);
-  return Convert(*state, command_line, nullptr);
+  return Convert(*state, command_line);
 }
 
 #if BREVOR_THREADS
-// Beside the threads that write, assemble and read. Condensing ahead pays even on two
-// processors: the writing thread waits on the system much of the time, and condensing is the
-// bulk of what is left (held to two processors, a run to /dev/null took a fifth less time with
-// a worker than with none). There the reading thread condenses what it reads instead of a
-// worker, and the assembling thread takes the rest of a batch when it gets there first: a
-// thread fewer to share the two, and neither waits while the other condenses (about 7 % less
-// time again).
-std::size_t CondenseWorkers(std::size_t processors) {
-  if (processors <= 2) return 0;
-  return processors <= 3 ? 1 : std::min<std::size_t>(processors - 3, 4);
-}
+// A listing of at least this many bytes repays a second thread: below it, starting the thread
+// and handing every write over costs more than the computing it takes off the writes.
+constexpr std::int64_t kThreadsFromBytes = 64 * 1024;
 
-// What ConvertWritingOnThisThread gives when the memory the threads share cannot be had:
-// nothing has happened yet.
+// What ConvertOnTwoThreads gives when what the threads need cannot be had: nothing has
+// happened yet.
 constexpr int kNotStarted = -1;
 
-// This thread writes; a second one does all the rest of the run, exactly as Convert does,
-// with its console and its finished lines handed over through the channel.
-int ConvertWritingOnThisThread(const CommandLine& command_line, Console& console, FileSystem& files,
-                               std::size_t processors) {
+// This thread writes: the console and the output file. A second one does all the rest of the
+// run, exactly as Convert does on one thread, with its console and its finished lines handed
+// over through the channel. Everything the two need (the ring, the thread and its stack) is
+// had before any file is opened, or the run goes on one thread.
+int ConvertOnTwoThreads(const CommandLine& command_line, Console& console, FileSystem& files) {
   EventChannel channel;
   if (!channel.ready()) return kNotStarted;
-  // Condensing, the bulk of the computing, is shared out where processors are left for it.
-  auto pool = std::make_unique<CondensePool>(CondenseWorkers(processors));
-  if (!pool->ready()) return kNotStarted;
   // The computing thread reads these for every line: on cache lines of their own, or every
-  // write of this thread's nearby would take the line from it (which of this frame's objects
-  // share a line shifts with any change of the code around).
+  // write of this thread's nearby would take the line from it.
   struct alignas(64) Relays {
     RelayConsole console;
     RelayEntryWriter writer;
   } relays{RelayConsole(channel, console), RelayEntryWriter(channel)};
-  RelayConsole& relay = relays.console;
-  auto state = std::make_unique<RunState>(relay, files);
+  auto state = std::make_unique<RunState>(relays.console, files);
   state->entries.writer = &relays.writer;
-  int computed = kExitFailure;
-  std::thread computing([&] {
-    computed = Guarded(relay, [&] { return Convert(*state, command_line, pool.get()); });
-    channel.Finish();
-  });
+  state->relay = &relays.writer;
+  struct Computing {
+    const CommandLine& command_line;
+    RunState& run;
+    EventChannel& channel;
+    int status = kExitFailure;
+  } computing{command_line, *state, channel};
+  Thread thread;
+  const bool started = thread.Start(
+      [](void* context) {
+        auto& c = *static_cast<Computing*>(context);
+        computing_channel = &c.channel;
+        c.status = Guarded(c.run.console, [&] { return Convert(c.run, c.command_line); });
+        c.channel.Finish();
+      },
+      &computing);
+  if (!started) return kNotStarted;
   bool written = false;
   try {
     ErrorState failure;
-    written = WriteEvents(channel, console, state->entries.output, failure);
+    written = WriteEvents(channel, console, files, state->entries.output, relays.writer, failure);
     if (!written) {
       // Typed before the computing thread learns of it: until then it holds the input open,
       // as a run that writes its own lines does while it types the failure.
@@ -379,33 +284,52 @@ int ConvertWritingOnThisThread(const CommandLine& command_line, Console& console
       channel.Stop();
     }
   } catch (const std::bad_alloc&) {
-    channel.Stop();  // first: typing the line may want memory too, and must not leave it waiting
+    channel.Stop();  // first: typing the line must not leave the computing thread waiting
     TypeOutOfMemory(console);
   }
-  computing.join();
-  return written ? computed : kExitFailure;
+  thread.Join();
+  return written ? computing.status : kExitFailure;
 }
 #endif
 
 }  // namespace
 
-int RunConversion(const CommandLine& command_line, Console& console, FileSystem& files,
-                  Writing writing, std::size_t processors) {
+void EndForWantOfMemory() {
 #if BREVOR_THREADS
+  if (EventChannel* channel = computing_channel) {
+    // The failure follows what was queued before, as on one thread it follows what was typed.
+    channel->Put(EventChannel::Kind::kConsole, kOutOfMemoryLine);
+    channel->Put(EventChannel::Kind::kReportFailure, kOutOfMemoryText);
+    channel->Finish();
+    channel->Settle();
+    std::_Exit(kExitFailure);
+  }
+#endif
+  // On one thread, or the writing one: everything before is written already.
+  (void)WriteStandardOutput(kOutOfMemoryLine);
+  if (StandardErrorApart()) (void)WriteStandardError(kOutOfMemoryReport);
+  std::_Exit(kExitFailure);
+}
+
+int RunConversion(const CommandLine& command_line, Console& console, FileSystem& files,
+                  Threads threads, std::size_t processors) {
+#if BREVOR_THREADS
+  if (threads == Threads::kAsItPays) {
+    FileIdentity identity;
+    std::int64_t size = 0;
+    const bool large = files.Identify(command_line.CommandParameter(1), identity, size) &&
+                       size >= kThreadsFromBytes;
+    threads = large ? Threads::kTwo : Threads::kOne;
+  }
   if (processors == 0) processors = UsableProcessors();
-  if (writing == Writing::kOwnThread && processors > 1) {
-    try {
-      const int status = Guarded(console, [&] {
-        return ConvertWritingOnThisThread(command_line, console, files, processors);
-      });
-      if (status != kNotStarted) return status;
-      // Without the memory the threads would share, this one does it all, as with no thread.
-    } catch (const std::system_error&) {
-      // No second thread to be had: nothing has happened yet, and this one does it all.
-    }
+  if (threads == Threads::kTwo && processors > 1) {
+    const int status =
+        Guarded(console, [&] { return ConvertOnTwoThreads(command_line, console, files); });
+    // Without what the threads would need, this one does it all, as with one processor.
+    if (status != kNotStarted) return status;
   }
 #else
-  (void)writing;
+  (void)threads;
   (void)processors;
 #endif
   return Guarded(console, [&] { return ConvertOnThisThread(command_line, console, files); });

@@ -27,19 +27,26 @@ inline constexpr std::string_view kOutOfMemoryText = "out of memory";
 /// And the whole line standard error gets, made without allocating.
 inline constexpr std::string_view kOutOfMemoryReport = "brevor: out of memory\n";
 
-/// Who does a run's writes. On a thread of their own the reading and computing go on while
-/// the console and the output file take their bytes, in the same order and with the same
-/// bytes as on one thread, and the run stops at the same failure.
-enum class Writing {
-  kInline,     // one thread does everything, one step after the other
-  kOwnThread,  // a second thread reads and computes ahead (where the build has threads)
+/// Ends the process for want of memory as a run ends for it: the lines of code 8 (and on
+/// standard error), status 1, and on the computing thread of a run on two threads only once
+/// everything it handed over before is written. Made to be the process's new-handler: it needs
+/// no memory and never returns.
+[[noreturn]] void EndForWantOfMemory();
+
+/// How many threads a run has. With two, the calling thread only writes (the console and the
+/// output file) while a second one reads and computes ahead of it: the same bytes in the same
+/// order as on one thread, and the run stops at the same failure.
+enum class Threads {
+  kOne,       // one thread does everything, one step after the other
+  kTwo,       // two, where the build has threads and the process more than one processor
+  kAsItPays,  // two for a listing large enough to repay the second thread, else one
 };
 
 /// Runs one conversion on the files of `files` and returns the process's exit status. Memory
 /// that runs out (std::bad_alloc) ends it with kOutOfMemoryLine and status 1. `processors`:
-/// how many the threads of kOwnThread share out; 0 for as many as the process may use.
+/// how many the process may use; 0 to ask the system.
 int RunConversion(const CommandLine& command_line, Console& console, FileSystem& files,
-                  Writing writing = Writing::kInline, std::size_t processors = 0);
+                  Threads threads = Threads::kOne, std::size_t processors = 0);
 
 }  // namespace brevor
 

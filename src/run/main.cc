@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <new>
 #include <string>
 #include <string_view>
@@ -15,17 +14,6 @@
 
 namespace {
 
-// Memory that runs out anywhere ends the run with the line of code 8 and status 1, never with
-// a signal: under a tight limit not even the exception that would report it can be made.
-// Whatever was written is in the files already.
-[[noreturn]] void OutOfMemory() {
-  (void)brevor::WriteStandardOutput(brevor::kOutOfMemoryLine);
-  if (brevor::StandardErrorApart()) {
-    (void)brevor::WriteStandardError(brevor::kOutOfMemoryReport);
-  }
-  std::_Exit(brevor::kExitFailure);
-}
-
 brevor::CommandLine ParametersOf(brevor::ProcessCommandLine process) {
   // Windows hands over the line as typed, to be cut as its console cuts it; a POSIX shell has
   // cut the words already, and each is one parameter as it stands.
@@ -38,13 +26,16 @@ brevor::CommandLine ParametersOf(brevor::ProcessCommandLine process) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::set_new_handler(OutOfMemory);
+  // Memory that runs out anywhere ends the run with the line of code 8 and status 1, never
+  // with a signal: under a tight limit not even the exception that would report it can be
+  // made. Whatever was written is in the files already.
+  std::set_new_handler(brevor::EndForWantOfMemory);
   brevor::PrepareProcess();
   brevor::StdoutConsole console(brevor::InspectStandardOutput());
   const brevor::CommandLine command_line = ParametersOf(brevor::ReadProcessCommandLine(argc, argv));
   brevor::SystemFileSystem files;
   const int status =
-      brevor::RunConversion(command_line, console, files, brevor::Writing::kOwnThread);
+      brevor::RunConversion(command_line, console, files, brevor::Threads::kAsItPays);
   console.Finish();
   return status;
 }

@@ -16,6 +16,8 @@
 
 namespace brevor {
 
+class RelayEntryWriter;
+
 struct RunState {
   RunState(Console& console_sink, FileSystem& file_system)
       : console(console_sink),
@@ -48,9 +50,11 @@ struct RunState {
   MeterMemo meter;
 
   ErrorState error;
-  // When lines are read ahead, the record and the input are the reading thread's, and the rest
-  // the assembling thread's: on cache lines of their own, or every line would make the two
-  // threads take the same cache line from each other.
+  // Where another thread writes: the output belongs to it from its creation to its close.
+  RelayEntryWriter* relay = nullptr;
+  // The record and the input are read for every line, and the output file is written for every
+  // line on the writing thread: on cache lines of their own, or the two threads would take the
+  // same cache line from each other.
   alignas(64) DescriptionField Line;  // the input record
   alignas(64) TextFile input;
   alignas(64) EntryAssembly entries;  // LineLength, LINE, the queue and the output file

@@ -83,7 +83,8 @@ void FindStreamsInFiles(RunState& run) {
   const std::string* names[] = {&run.InputOpenName, &run.OutputOpenName};
   for (const std::string* name : names) {
     FileIdentity identity;
-    if (!run.files.Identify(*name, identity)) continue;
+    std::int64_t size = 0;
+    if (!run.files.Identify(*name, identity, size)) continue;
     const unsigned streams = run.console.StreamsInto(identity);
     if (streams == 0) continue;
     run.StreamsInFiles |= streams;

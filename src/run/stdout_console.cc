@@ -24,7 +24,21 @@ void StdoutConsole::Write(std::string_view bytes) {
 }
 
 void StdoutConsole::ReportFailure(std::string_view text) {
-  if (traits_.stderr_apart) (void)WriteStandardError(StandardErrorLine(text));
+  if (!traits_.stderr_apart) return;
+  // Made without allocating: memory may be what ran out. One write where it fits, so that the
+  // line stands whole beside another process's.
+  constexpr std::string_view kProgram = "brevor: ";
+  std::array<char, 1024> line;
+  if (kProgram.size() + text.size() + 1 <= line.size()) {
+    std::memcpy(line.data(), kProgram.data(), kProgram.size());
+    std::memcpy(line.data() + kProgram.size(), text.data(), text.size());
+    line[kProgram.size() + text.size()] = '\n';
+    (void)WriteStandardError(std::string_view(line.data(), kProgram.size() + text.size() + 1));
+    return;
+  }
+  (void)WriteStandardError(kProgram);
+  (void)WriteStandardError(text);
+  (void)WriteStandardError("\n");
 }
 
 unsigned StdoutConsole::StreamsInto(const FileIdentity& file) const {

@@ -143,18 +143,21 @@ TEST_P(FileSystemContract, MissingFilesAndPathsHaveTheirCodes) {
 
 TEST_P(FileSystemContract, NamesAreIdentifiedAsTheFilesTheyReach) {
   Put("list", "ENTRY\r\n");
-  Put("other", "ENTRY\r\n");
+  Put("other", "ENTRY\r\nMORE\r\n");
   Alias("link", "list");
   FileIdentity list;
   FileIdentity link;
   FileIdentity other;
-  ASSERT_TRUE(fs().Identify(Name("list"), list));
-  ASSERT_TRUE(fs().Identify(Name("link"), link));
-  ASSERT_TRUE(fs().Identify(Name("other"), other));
+  std::int64_t size = 0;
+  ASSERT_TRUE(fs().Identify(Name("list"), list, size));
+  EXPECT_EQ(size, 7);
+  ASSERT_TRUE(fs().Identify(Name("link"), link, size));
+  ASSERT_TRUE(fs().Identify(Name("other"), other, size));
+  EXPECT_EQ(size, 13);
   EXPECT_EQ(list, link);
   EXPECT_NE(list, other);
   FileIdentity none;
-  EXPECT_FALSE(fs().Identify(Name("missing"), none));
+  EXPECT_FALSE(fs().Identify(Name("missing"), none, size));
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, FileSystemContract, ::testing::Bool(),

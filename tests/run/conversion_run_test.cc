@@ -80,8 +80,8 @@ class GoldenInMemoryTest : public ::testing::TestWithParam<GoldenCase> {};
 TEST_P(GoldenInMemoryTest, MatchesTheGoldenFiles) {
   const GoldenCase& c = GetParam();
   const testing::GoldenFiles golden = LoadGolden(c);
-  for (const Writing writing : {Writing::kInline, Writing::kOwnThread}) {
-    SCOPED_TRACE(writing == Writing::kInline ? "inline" : "writing on a thread of its own");
+  for (const Threads threads : {Threads::kOne, Threads::kTwo}) {
+    SCOPED_TRACE(threads == Threads::kOne ? "one thread" : "two threads");
     MemoryFileSystem files;
     if (golden.input) files.SetFile("input.dir", *golden.input);
     files.MakeDirectory(".");
@@ -93,7 +93,7 @@ TEST_P(GoldenInMemoryTest, MatchesTheGoldenFiles) {
 
     CapturedConsole console;
     const int status =
-        RunConversion(CommandLine::FromArguments(c.arguments), console, files, writing);
+        RunConversion(CommandLine::FromArguments(c.arguments), console, files, threads);
     EXPECT_EQ(console.bytes(), golden.stdout_bytes);
     EXPECT_EQ(status, golden.status);
     const bool wrote =
@@ -278,13 +278,13 @@ TEST(ConversionRun, TheOutputIsHeldFromBeforeItIsEmptiedUntilItIsClosed) {
 // lost lines: the run ends as after a failed write, on one thread and on several.
 TEST(ConversionRun, AFailedCloseOfTheOutputEndsTheRunAsAFailedWrite) {
   constexpr std::int32_t kInputOutputError = 5;  // EIO
-  for (const Writing writing : {Writing::kInline, Writing::kOwnThread}) {
-    SCOPED_TRACE(writing == Writing::kInline ? "inline" : "writing on a thread of its own");
+  for (const Threads threads : {Threads::kOne, Threads::kTwo}) {
+    SCOPED_TRACE(threads == Threads::kOne ? "one thread" : "two threads");
     MemoryFileSystem files;
     files.SetFile("in.dir", LongListing());
     files.Fail(MemoryFileSystem::Call::kClose, kAccessDenied, 0, kInputOutputError);
     CapturedConsole console;
-    EXPECT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), console, files, writing, 2), 1);
+    EXPECT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), console, files, threads, 2), 1);
     EXPECT_TRUE(console.bytes().ends_with("100%\r" + ErrorLine("Access Denied")));
     EXPECT_EQ(console.failures(), "brevor: out.bbs: " + SystemErrorText(kInputOutputError) + "\n");
     EXPECT_EQ(console.remarks(), "");
@@ -318,15 +318,20 @@ TEST(ConversionRun, AStandardStreamThatIsOneOfTheFilesRefusesTheRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const Writing writing : {Writing::kInline, Writing::kOwnThread}) {
+    for (const Threads threads : {Threads::kOne, Threads::kTwo}) {
       MemoryFileSystem files;
       files.SetFile("in.dir", listing);
       files.SetFile("out.bbs", old);
       CapturedConsole console;
       FileIdentity file;
-      if (c.output_is != nullptr && files.Identify(c.output_is, file)) console.SetOutputFile(file);
-      if (c.error_is != nullptr && files.Identify(c.error_is, file)) console.SetErrorFile(file);
-      EXPECT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), console, files, writing, 2), 1);
+      std::int64_t size = 0;
+      if (c.output_is != nullptr && files.Identify(c.output_is, file, size)) {
+        console.SetOutputFile(file);
+      }
+      if (c.error_is != nullptr && files.Identify(c.error_is, file, size)) {
+        console.SetErrorFile(file);
+      }
+      EXPECT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), console, files, threads, 2), 1);
       EXPECT_EQ(console.bytes(), c.typed);
       EXPECT_EQ(console.failures(), c.told);
       EXPECT_EQ(files.Contents("out.bbs"), old);
@@ -388,6 +393,8 @@ TEST(ConversionRun, WritingOnItsOwnThreadChangesNothing) {
       {"a write failing half way", LongListing(), Call::kWrite, 3000},
       {"the first write failing", LongListing(), Call::kWrite, 0},
       {"a read failing half way", LongListing(), Call::kRead, 1},
+      {"the output's create failing", LongListing(), Call::kCreate, 0},
+      {"the output's close failing", LongListing(), Call::kClose, 0},
       {"too many pieces", many_pieces, Call::kWrite, SIZE_MAX},
       {"a slice of dots, rewritten 49 times", dotted, Call::kWrite, SIZE_MAX},
   };
@@ -397,28 +404,23 @@ TEST(ConversionRun, WritingOnItsOwnThreadChangesNothing) {
       int status;
       std::string console, failures, remarks, output;
     };
-    const auto run = [&](Writing writing, std::size_t processors) {
+    const auto run = [&](Threads threads) {
       MemoryFileSystem files;
       files.SetFile("in.dir", c.listing);
       if (c.skip != SIZE_MAX) files.Fail(c.call, kAccessDenied, c.skip);
       CapturedConsole console;
       const int status =
-          RunConversion(CommandLine(" in.dir out.bbs 4000"), console, files, writing, processors);
+          RunConversion(CommandLine(" in.dir out.bbs 4000"), console, files, threads, 2);
       return Outcome{status, console.bytes(), console.failures(), console.remarks(),
                      files.Contents("out.bbs")};
     };
-    const Outcome inline_run = run(Writing::kInline, 1);
-    // Two processors: the reading thread condenses; three: one worker beside it; eight: four
-    // workers sharing each batch.
-    for (const std::size_t processors : {2, 3, 8}) {
-      SCOPED_TRACE(::testing::Message() << processors << " processors");
-      const Outcome threaded = run(Writing::kOwnThread, processors);
-      EXPECT_EQ(threaded.status, inline_run.status);
-      EXPECT_TRUE(threaded.console == inline_run.console) << "the consoles differ";
-      EXPECT_EQ(threaded.failures, inline_run.failures);
-      EXPECT_EQ(threaded.remarks, inline_run.remarks);
-      EXPECT_TRUE(threaded.output == inline_run.output) << "the outputs differ";
-    }
+    const Outcome inline_run = run(Threads::kOne);
+    const Outcome threaded = run(Threads::kTwo);
+    EXPECT_EQ(threaded.status, inline_run.status);
+    EXPECT_TRUE(threaded.console == inline_run.console) << "the consoles differ";
+    EXPECT_EQ(threaded.failures, inline_run.failures);
+    EXPECT_EQ(threaded.remarks, inline_run.remarks);
+    EXPECT_TRUE(threaded.output == inline_run.output) << "the outputs differ";
   }
 }
 
@@ -443,12 +445,12 @@ TEST(ConversionRun, TheStartIsTypedBeforeAnyFileIsTouched) {
     bool touched_ = false;
     std::string typed_, before_files_;
   };
-  for (const Writing writing : {Writing::kInline, Writing::kOwnThread}) {
-    SCOPED_TRACE(writing == Writing::kInline ? "inline" : "writing on a thread of its own");
+  for (const Threads threads : {Threads::kOne, Threads::kTwo}) {
+    SCOPED_TRACE(threads == Threads::kOne ? "one thread" : "two threads");
     MemoryFileSystem files;
     files.SetFile("in.dir", LongListing());
     Watching console(files);
-    EXPECT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), console, files, writing, 2), 0);
+    EXPECT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), console, files, threads, 2), 0);
     EXPECT_TRUE(console.before_files().starts_with("Brevor ")) << console.before_files();
     EXPECT_TRUE(console.before_files().ends_with("\r\nConverting IN.DIR to OUT.BBS.\r\n"))
         << console.before_files();
@@ -491,20 +493,20 @@ TEST(ConversionRun, TheInputIsHeldUntilTheRunIsTyped) {
   const std::string listing = LongListing();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto open_at_writes = [&](Writing writing) {
+    const auto open_at_writes = [&](Threads threads) {
       MemoryFileSystem files;
       files.SetFile("in.dir", listing);
       if (c.skip != SIZE_MAX) files.Fail(c.call, kAccessDenied, c.skip);
       Counting console(files);
-      RunConversion(CommandLine(" in.dir out.bbs"), console, files, writing, 2);
+      RunConversion(CommandLine(" in.dir out.bbs"), console, files, threads, 2);
       return console.open();
     };
-    const std::vector<std::size_t> inline_run = open_at_writes(Writing::kInline);
+    const std::vector<std::size_t> inline_run = open_at_writes(Threads::kOne);
     ASSERT_GT(inline_run.size(), 3u);
     // The input, and the output but after a whole run: that closed it before its closing
     // percentage, which a failed close would have replaced.
     EXPECT_EQ(inline_run.back(), c.skip == SIZE_MAX ? 1u : 2u);
-    EXPECT_TRUE(open_at_writes(Writing::kOwnThread) == inline_run);
+    EXPECT_TRUE(open_at_writes(Threads::kTwo) == inline_run);
   }
 }
 

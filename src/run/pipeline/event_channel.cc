@@ -1,6 +1,7 @@
 #include "run/pipeline/event_channel.h"
 
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <limits>
 
@@ -12,9 +13,10 @@ EventChannel::EventChannel(std::size_t capacity)
       ring_(static_cast<char*>(std::malloc(capacity_))) {}
 
 bool EventChannel::Put(Kind kind, std::string_view bytes) {
+  assert(bytes.size() <= max_event());  // else it might never fit, and Put would wait for ever
   const std::size_t need = kHeader + bytes.size();
   const std::size_t offset = Offset(head_);
-  // An event never straddles the ring's end.
+  // An event never straddles the ring's end: the padding before it counts as its room.
   const std::size_t pad = offset + need > capacity_ ? capacity_ - offset : 0;
   while (head_ + pad + need - read_seen_ > capacity_) {
     if (stopped()) return false;
@@ -34,6 +36,7 @@ bool EventChannel::Put(Kind kind, std::string_view bytes) {
   std::memcpy(at + 1, &size, sizeof size);
   if (size != 0) std::memcpy(at + kHeader, bytes.data(), size);
   head_ += need;
+  assert(head_ - read_seen_ <= capacity_);
   if (head_ - published_ >= batch_) Publish();
   return true;
 }
@@ -43,7 +46,7 @@ void EventChannel::Finish() {
   Publish();
 }
 
-void EventChannel::Drain() {
+void EventChannel::Settle() {
   Publish();
   // The taker gives back what it took once it has dealt with it and finds nothing more.
   while (read_seen_ < head_ && !stopped()) {
@@ -79,8 +82,16 @@ EventChannel::Event EventChannel::Next() {
     }
     std::uint32_t size;
     std::memcpy(&size, at + 1, sizeof size);
+    const auto kind = static_cast<Kind>(at[0]);
     last_size_ = kHeader + size;
-    return {static_cast<Kind>(at[0]), std::string_view(at + kHeader, size)};
+    if (kind == Kind::kEnd) {
+      // No Next follows the end: it is given back at once, so that a putter settling on it
+      // learns that everything before it is dealt with.
+      tail_ += last_size_;
+      last_size_ = 0;
+      Release();
+    }
+    return {kind, std::string_view(at + kHeader, size)};
   }
 }
 

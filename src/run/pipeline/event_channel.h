@@ -2,6 +2,20 @@
 // thread that writes: console texts, output lines and the other things a console is told,
 // one after another in a ring of bytes. One thread puts, one takes; neither waits while the
 // other keeps up, and the ring bounds how far the reading runs ahead, so memory stays flat.
+//
+// The protocol. Both threads count bytes from the start of the run: the putter's head (put so
+// far) and published count, the taker's tail (taken) and released count, with
+//   released <= tail <= published <= head,   head - released <= capacity,
+// so the putter never writes over bytes the taker has not given back. A position in the ring
+// is a count masked by the capacity (a power of two). An event is a kind byte, a four-byte
+// size and its bytes, never split at the ring's end: where it would not fit before the end,
+// the rest of the ring is padding, marked by one kWrap byte, and the event starts at 0. Its
+// padding is less than its own size, so an event of at most half the ring (kMaxEvent) always
+// fits into an empty ring. Two release/acquire pairs carry it all: the published count
+// (stored with release after the events' bytes; loaded with acquire before they are read)
+// and the released count (stored with release once the taker is done with the bytes, and with
+// anything it did for them; loaded with acquire before the putter writes over them or reads
+// what the taker did, as Settle does).
 #ifndef BREVOR_RUN_PIPELINE_EVENT_CHANNEL_H_
 #define BREVOR_RUN_PIPELINE_EVENT_CHANNEL_H_
 
@@ -21,6 +35,8 @@ class EventChannel {
     kLine,           // an output line, clipped, without its CR LF
     kReportFailure,  // a failure to tell once more, on standard error
     kRemark,         // a line for the person watching
+    kCreateOutput,   // the writing thread creates the output file
+    kCloseOutput,    // the writing thread closes the output file
     kEnd,            // nothing follows
   };
   struct Event {
@@ -28,24 +44,28 @@ class EventChannel {
     std::string_view bytes;  // valid until the next call of Next
   };
 
-  /// Holds at most `capacity` bytes of events (a power of two, or the next one up), each of
-  /// which must fit in a quarter of it.
-  explicit EventChannel(std::size_t capacity = std::size_t{1} << 20);
+  static constexpr std::size_t kDefaultCapacity = std::size_t{1} << 20;
+
+  /// Holds at most `capacity` bytes of events (a power of two, or the next one up).
+  explicit EventChannel(std::size_t capacity = kDefaultCapacity);
   /// Whether the ring could be had. Its memory is asked of the system as such, so that a
   /// ring refused leaves the run free to go on one thread instead.
   bool ready() const { return ring_ != nullptr; }
   EventChannel(const EventChannel&) = delete;
   EventChannel& operator=(const EventChannel&) = delete;
 
+  /// The most bytes one event may carry.
+  std::size_t max_event() const { return capacity_ / 2 - kHeader; }
+
   // The putting thread.
-  /// Queues the event; waits while the ring is full. False, with the event dropped, once the
-  /// taking thread has stopped.
+  /// Queues the event (of at most max_event() bytes); waits while the ring is full. False,
+  /// with the event dropped, once the taking thread has stopped.
   bool Put(Kind kind, std::string_view bytes);
   /// Queues kEnd and hands over everything queued.
   void Finish();
   /// Hands over everything queued and waits until the taking thread has dealt with all of it
-  /// (or has stopped).
-  void Drain();
+  /// (or has stopped): what it did for those events is then seen here.
+  void Settle();
   bool stopped() const { return stopped_.load(std::memory_order_acquire); }
 
   // The taking thread.
@@ -60,8 +80,6 @@ class EventChannel {
 
   void Publish();
   void Release();
-  // Where a count of bytes falls in the ring: a mask, since a division (three for every event)
-  // made putting and taking an event about 15 % slower.
   std::size_t Offset(std::uint64_t count) const {
     return static_cast<std::size_t>(count) & (capacity_ - 1);
   }
@@ -72,7 +90,7 @@ class EventChannel {
     void operator()(char* ring) const { std::free(ring); }
   };
   std::unique_ptr<char[], Free> ring_;
-  // Bytes ever put and ever taken; a position in the ring is the count modulo the capacity.
+  // The published and the released count, each on a cache line of its own.
   alignas(64) std::atomic<std::uint64_t> written_{0};
   alignas(64) std::atomic<std::uint64_t> read_{0};
   std::atomic<bool> stopped_{false};

@@ -1,13 +1,17 @@
 // What the computing thread of a run types and writes, handed to the writing thread instead:
-// a console and an entry writer that put everything into the event channel, in order.
+// a console and an entry writer that put everything into the event channel, in order. The
+// output file is the writing thread's from its creation to its close.
 #ifndef BREVOR_RUN_PIPELINE_RELAY_H_
 #define BREVOR_RUN_PIPELINE_RELAY_H_
 
 #include <string_view>
 
 #include "listing/entry_assembly.h"
+#include "os/file_system.h"
 #include "run/pipeline/event_channel.h"
 #include "text/console/console.h"
+#include "text/file/error_state.h"
+#include "text/file/text_file.h"
 
 namespace brevor {
 
@@ -17,13 +21,15 @@ class RelayConsole final : public Console {
   /// (its questions read only what it was made with, so any thread may ask).
   RelayConsole(EventChannel& channel, const Console& target)
       : channel_(channel), target_(target), shade_in_utf8_(target.ShadeInUtf8()) {}
-  void Write(std::string_view bytes) override { channel_.Put(EventChannel::Kind::kConsole, bytes); }
+  void Write(std::string_view bytes) override;
   bool ShadeInUtf8() const override { return shade_in_utf8_; }
   void ReportFailure(std::string_view text) override {
-    channel_.Put(EventChannel::Kind::kReportFailure, text);
+    channel_.Put(EventChannel::Kind::kReportFailure, text.substr(0, channel_.max_event()));
   }
-  void Remark(std::string_view line) override { channel_.Put(EventChannel::Kind::kRemark, line); }
-  void Settle() override { channel_.Drain(); }
+  void Remark(std::string_view line) override {
+    channel_.Put(EventChannel::Kind::kRemark, line.substr(0, channel_.max_event()));
+  }
+  void Settle() override { channel_.Settle(); }
   unsigned StreamsInto(const FileIdentity& file) const override {
     return target_.StreamsInto(file);
   }
@@ -41,14 +47,27 @@ class RelayEntryWriter final : public EntryWriter {
   /// then ends too, its remaining work being of no use.
   bool Write(std::string_view line, ErrorState& error) override;
 
+  /// Has the writing thread create the output (CreateFile) and waits for it: `error` as the
+  /// create left it.
+  void CreateOutput(ErrorState& error);
+  /// Has the writing thread close the output once every line before it is written, and waits
+  /// for it. False, with `error` set, when the close failed (the writing thread has typed that
+  /// failure then) or a write before it did.
+  bool CloseOutput(ErrorState& error);
+
  private:
+  friend bool WriteEvents(EventChannel&, Console&, FileSystem&, TextFile&, RelayEntryWriter&,
+                          ErrorState&);
   EventChannel& channel_;
+  ErrorState created_;  // written by the writing thread, read once Settle has returned
 };
 
-/// The writing thread's part of a run: takes the events in order and types or writes each,
-/// until the end or the first write that fails. False, with `error` set by that write, when one
-/// failed; the caller then stops the channel, once it has typed what the failure asks.
-bool WriteEvents(EventChannel& channel, Console& console, TextFile& output, ErrorState& error);
+/// The writing thread's part of a run: takes the events in order and types, writes, creates
+/// or closes as each asks, until the end or the first write or close of the output that fails.
+/// False, with `error` set by it, when one failed; the caller then types what the failure asks
+/// and stops the channel.
+bool WriteEvents(EventChannel& channel, Console& console, FileSystem& files, TextFile& output,
+                 RelayEntryWriter& writer, ErrorState& error);
 
 }  // namespace brevor
 

@@ -1,0 +1,40 @@
+// A second thread for a run (POSIX only: the Windows build keeps one thread).
+#ifndef BREVOR_OS_THREAD_H_
+#define BREVOR_OS_THREAD_H_
+
+#include <pthread.h>
+
+#include <cstddef>
+
+namespace brevor {
+
+class Thread {
+ public:
+  /// Enough for the deepest call a run makes (its records live on the heap), and small, so
+  /// that a run on two threads needs little more address space than a run on one.
+  static constexpr std::size_t kStackBytes = 256 * 1024;
+
+  Thread() = default;
+  Thread(const Thread&) = delete;
+  Thread& operator=(const Thread&) = delete;
+  /// Joins the thread if it still runs.
+  ~Thread() { Join(); }
+
+  /// Starts body(context) on a thread of its own, with a stack of kStackBytes. False when the
+  /// system gives no thread (a limit on threads or on memory): nothing has started then.
+  bool Start(void (*body)(void*), void* context);
+  /// Waits until the body has returned.
+  void Join();
+
+ private:
+  static void* Run(void* self);
+
+  void (*body_)(void*) = nullptr;
+  void* context_ = nullptr;
+  pthread_t thread_{};
+  bool running_ = false;
+};
+
+}  // namespace brevor
+
+#endif  // BREVOR_OS_THREAD_H_
