@@ -39,6 +39,10 @@ struct ProcessCommandLine {
 };
 ProcessCommandLine ReadProcessCommandLine(int argc, char** argv);
 
+/// How much more address space the process may map under its limits (ulimit -v and -d), or
+/// SIZE_MAX where none is set.
+std::size_t AddressSpaceLeft();
+
 /// How many processors this process may run on (its affinity, as taskset sets it); at least 1.
 std::size_t UsableProcessors();
 

@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include "os/process.h"
 #include "os/windows_api.h"
 
@@ -10,6 +12,10 @@ void PrepareProcess() {
 // Windows ends a process on Ctrl+C in a way of its own; nothing is held here.
 WholeWrite::WholeWrite() = default;
 WholeWrite::~WholeWrite() = default;
+
+std::size_t AddressSpaceLeft() {
+  return SIZE_MAX;  // no such limits here, and no second thread to decide on
+}
 
 std::size_t UsableProcessors() {
   DWORD_PTR process = 0;

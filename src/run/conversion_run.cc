@@ -234,7 +234,7 @@ int ConvertOnThisThread(const CommandLine& command_line, Console& console, FileS
 #if BREVOR_THREADS
 // A listing of at least this many bytes repays a second thread: below it, starting the thread
 // and handing every write over costs more than the computing it takes off the writes.
-constexpr std::int64_t kThreadsFromBytes = 64 * 1024;
+constexpr std::int64_t kThreadsFromBytes = 128 * 1024;
 
 // What ConvertOnTwoThreads gives when what the threads need cannot be had: nothing has
 // happened yet.
@@ -245,6 +245,16 @@ constexpr int kNotStarted = -1;
 // over through the channel. Everything the two need (the ring, the thread and its stack) is
 // had before any file is opened, or the run goes on one thread.
 int ConvertOnTwoThreads(const CommandLine& command_line, Console& console, FileSystem& files) {
+  // Under a memory limit, a run on two threads keeps at least what one keeps only when the ring
+  // and the stack leave it as much room as the rest of the run may take: both files' buffers,
+  // and the largest queue of pieces while it grows (the old storage beside the new), with some
+  // to spare for the run's texts.
+  constexpr std::size_t kRoomForTheRun = 2 * TextFile::kReadAheadBytes +
+                                         DescQueue::kMaxElements * sizeof(DescElement) * 3 / 2 +
+                                         (std::size_t{1} << 20);
+  if (AddressSpaceLeft() < EventChannel::kDefaultCapacity + Thread::kStackBytes + kRoomForTheRun) {
+    return kNotStarted;
+  }
   EventChannel channel;
   if (!channel.ready()) return kNotStarted;
   // The computing thread reads these for every line: on cache lines of their own, or every

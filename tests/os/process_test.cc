@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace brevor {
 namespace {
@@ -65,6 +67,34 @@ TEST(WholeWrite, AnEndingSignalWaitsForTheWriteAndEndsTheProcessAfterIt) {
     EXPECT_EQ(at_once.said, "a");
     EXPECT_EQ(at_once.signal, signal);
   }
+}
+
+// Taken by another thread, an ending signal waits for the write this thread holds whole; with no
+// write held, it ends the process at once.
+TEST(WholeWrite, ASignalTakenByAnotherThreadWaitsForTheWriteToo) {
+  const Ended held = InChild([](int fd) {
+    {
+      const WholeWrite whole;
+      std::thread other([] { ::raise(SIGTERM); });  // raise signals the calling thread only
+      other.join();
+      Say(fd, 'w');
+    }
+    Say(fd, 'x');  // never
+  });
+  EXPECT_EQ(held.said, "w");
+  EXPECT_EQ(held.signal, SIGTERM);
+
+  const Ended ending = InChild([](int fd) {
+    std::thread other([] {
+      ::raise(SIGTERM);
+      for (;;) ::pause();  // the process ends before this thread goes on
+    });
+    other.detach();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Say(fd, 'x');  // never
+  });
+  EXPECT_EQ(ending.said, "");
+  EXPECT_EQ(ending.signal, SIGTERM);
 }
 
 // A signal ignored when the program started (nohup) stays ignored.

@@ -151,16 +151,33 @@ TEST(ProcessLimits, TooLittleMemoryEndsWithALineNeverWithASignal) {
   RecordProperty("runs_that_ran_out_of_memory", ended_for_memory);
 }
 
-// A run that may use two processors needs no more memory than one held to a single processor:
-// under every address-space limit at which the one runs whole, so does the other, with the same
-// bytes (without the memory its threads would share, it does the work on one thread).
-TEST(ProcessLimits, ARunOnTwoProcessorsNeedsNoMoreMemoryThanOnOne) {
+void KeepsWhatOneKeeps(const std::string& listing);
+
+// A run that may use two processors keeps at least what one held to a single processor keeps,
+// under every address-space limit from where neither can start to well above where both run
+// whole: where one runs whole, so does the other, with the same bytes; where memory runs out,
+// the other's output is whole lines of the whole listing, at least as many. (Without the memory
+// its second thread needs, and room beside it, a run does the work on one thread.)
+TEST(ProcessLimits, ARunOnTwoProcessorsKeepsWhatOneKeepsUnderEveryLimit) {
   // Held to fewer, the run on "two" would be held to one too, and prove nothing.
   if (UsableProcessors() < 2) GTEST_SKIP() << "fewer than two processors to use";
-  const std::string listing = testing::SampleListing(400);
+  // Each large enough to be read on a thread of its own; the second ends in an entry of 60,000
+  // pieces, whose queue takes megabytes as it grows.
+  std::string many_pieces = testing::SampleListing(2000);
+  many_pieces += "HUGE.ZIP 2  01-01-95  Many pieces\r\n";
+  for (int i = 0; i < 60000; ++i) many_pieces += std::string(31, ' ') + "| more\r\n";
+  for (const std::string& listing : {testing::SampleListing(2000), many_pieces}) {
+    SCOPED_TRACE(listing.size() < many_pieces.size() ? "entries" : "an entry of many pieces");
+    KeepsWhatOneKeeps(listing);
+  }
+}
+
+void KeepsWhatOneKeeps(const std::string& listing) {
+  const std::string old = "AN OLDER LISTING.ZIP\r\n";
   const auto run_within = [&](long kib, int processors) {
     TempDir dir;
     WriteFileBytes(dir.File("input.dir"), listing);
+    WriteFileBytes(dir.File("files.bbs"), old);
     Launch launch{{"input.dir", "files.bbs"}, dir.path()};
     launch.address_space_limit = kib * 1024;
     launch.processors = processors;
@@ -170,22 +187,36 @@ TEST(ProcessLimits, ARunOnTwoProcessorsNeedsNoMoreMemoryThanOnOne) {
   long enough = 2048;
   while (enough <= 262144 && run_within(enough, 1).first.status != 0) enough *= 2;
   if (enough > 262144) GTEST_SKIP() << "the program needs more address space than limits allow";
-  // The least limit at which a run on one processor runs whole, to 16 KiB.
-  long too_little = enough / 2;
-  while (enough - too_little > 16) {
-    const long middle = (too_little + enough) / 2;
-    (run_within(middle, 1).first.status == 0 ? enough : too_little) = middle;
-  }
+  const auto whole = run_within(enough + 8192, 2);
+  ASSERT_EQ(whole.first.status, 0);
+  long too_little = enough;
+  while (too_little > 64 && run_within(too_little, 1).first.status != 127) too_little /= 2;
+
+  const long step = std::max((enough + 4096 - too_little) / 80, 8L);
   int compared = 0;
-  for (long kib = enough; kib <= enough + 2048; kib += 128) {
+  for (long kib = too_little; kib <= enough + 4096; kib += step) {
     SCOPED_TRACE(std::to_string(kib) + " KiB");
     const auto one = run_within(kib, 1);
-    if (one.first.status != 0) continue;
-    ++compared;
     const auto two = run_within(kib, 2);
-    ASSERT_EQ(two.first.status, 0) << two.first.stdout_bytes.substr(0, 200);
-    EXPECT_TRUE(two.first.stdout_bytes == one.first.stdout_bytes) << "the consoles differ";
-    EXPECT_TRUE(two.second == one.second) << "the outputs differ";
+    ASSERT_NE(two.first.status, -1) << "ended by a signal";
+    ASSERT_NE(one.first.status, -1) << "ended by a signal";
+    ++compared;
+    if (one.first.status == 0) {
+      ASSERT_EQ(two.first.status, 0) << two.first.stdout_bytes.substr(0, 200);
+      EXPECT_TRUE(two.first.stdout_bytes == one.first.stdout_bytes) << "the consoles differ";
+      EXPECT_TRUE(two.second == one.second) << "the outputs differ";
+      continue;
+    }
+    if (two.second == old) {
+      EXPECT_EQ(one.second, old) << "the one on two processors kept less";
+      continue;
+    }
+    EXPECT_TRUE(whole.second.starts_with(two.second) &&
+                (two.second.empty() || two.second.ends_with("\r\n")))
+        << "not whole lines of the listing";
+    if (one.second != old) {
+      EXPECT_TRUE(two.second.starts_with(one.second)) << "the one on two processors kept less";
+    }
   }
   EXPECT_GT(compared, 0);
 }

@@ -1,0 +1,112 @@
+#include "run/pipeline/event_channel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace brevor {
+namespace {
+
+using Kind = EventChannel::Kind;
+
+// The bytes of event `i`: a length that runs through every size an event of the ring may have,
+// and bytes that tell the events apart.
+std::string EventBytes(std::size_t i, std::size_t max_event) {
+  std::string bytes(i % (max_event + 1), '\0');
+  for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<char>('a' + (i + k) % 26);
+  return bytes;
+}
+
+// A ring of 64 bytes goes round thousands of times: every event comes out whole and in order,
+// whatever its size and wherever it falls (at the ring's end it moves to the start), and the
+// putter waits whenever the ring is full.
+TEST(EventChannel, EventsComeWholeAndInOrderThroughATinyRing) {
+  EventChannel channel(64);
+  ASSERT_TRUE(channel.ready());
+  ASSERT_EQ(channel.max_event(), 27u);
+  constexpr std::size_t kEvents = 50'000;
+  std::thread putter([&] {
+    for (std::size_t i = 0; i < kEvents; ++i) {
+      const Kind kind = i % 3 == 0 ? Kind::kLine : Kind::kConsole;
+      ASSERT_TRUE(channel.Put(kind, EventBytes(i, channel.max_event())));
+    }
+    channel.Finish();
+  });
+  std::size_t taken = 0;
+  for (;; ++taken) {
+    const EventChannel::Event event = channel.Next();
+    if (event.kind == Kind::kEnd) break;
+    ASSERT_LT(taken, kEvents);
+    ASSERT_EQ(event.kind, taken % 3 == 0 ? Kind::kLine : Kind::kConsole) << "event " << taken;
+    ASSERT_EQ(event.bytes, EventBytes(taken, channel.max_event())) << "event " << taken;
+  }
+  putter.join();
+  EXPECT_EQ(taken, kEvents);
+}
+
+// A putter that waits for room in a full ring is let go by Stop, and every later Put fails.
+TEST(EventChannel, StopLetsGoOfAPutThatWaits) {
+  EventChannel channel(64);
+  ASSERT_TRUE(channel.ready());
+  std::atomic<int> put{0};
+  std::atomic<bool> refused{false};
+  std::thread putter([&] {
+    while (channel.Put(Kind::kConsole, std::string(20, 'x'))) ++put;
+    refused = true;
+  });
+  // Two events of 25 bytes fill the 64; the third waits.
+  while (put.load() < 2) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(put.load(), 2);
+  EXPECT_FALSE(refused.load());
+  channel.Stop();
+  putter.join();
+  EXPECT_TRUE(refused.load());
+  EXPECT_TRUE(channel.stopped());
+  EXPECT_FALSE(channel.Put(Kind::kLine, "late"));
+}
+
+// Settle returns once the taker has dealt with every event put before, and what it did for
+// them is seen; the end is given back without a further Next (the taker deals with it after).
+TEST(EventChannel, SettleWaitsUntilEverythingPutIsDealtWith) {
+  EventChannel channel(64);
+  ASSERT_TRUE(channel.ready());
+  std::vector<std::string> dealt_with;  // the taker's, read by the putter after Settle
+  std::thread taker([&] {
+    for (;;) {
+      const EventChannel::Event event = channel.Next();
+      if (event.kind == Kind::kEnd) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));  // a slow writer
+      dealt_with.emplace_back(event.bytes);
+    }
+  });
+  for (const char* text : {"one", "two", "three"}) channel.Put(Kind::kConsole, text);
+  channel.Settle();
+  EXPECT_EQ(dealt_with, (std::vector<std::string>{"one", "two", "three"}));
+  channel.Put(Kind::kLine, "four");
+  channel.Finish();
+  channel.Settle();
+  EXPECT_EQ(dealt_with.size(), 4u);
+  taker.join();
+}
+
+// A taker that stops while the putter settles lets it go too.
+TEST(EventChannel, SettleReturnsWhenTheTakerStops) {
+  EventChannel channel(64);
+  ASSERT_TRUE(channel.ready());
+  std::thread taker([&] {
+    EXPECT_EQ(channel.Next().bytes, "fails");  // a write that failed: the taker stops
+    channel.Stop();
+  });
+  channel.Put(Kind::kLine, "fails");
+  channel.Put(Kind::kLine, "never taken");
+  channel.Settle();
+  EXPECT_TRUE(channel.stopped());
+  taker.join();
+}
+
+}  // namespace
+}  // namespace brevor
