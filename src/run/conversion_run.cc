@@ -234,7 +234,7 @@ int ConvertOnThisThread(const CommandLine& command_line, Console& console, FileS
 #if BREVOR_THREADS
 // A listing of at least this many bytes repays a second thread: below it, starting the thread
 // and handing every write over costs more than the computing it takes off the writes.
-constexpr std::int64_t kThreadsFromBytes = 128 * 1024;
+constexpr std::int64_t kThreadsFromBytes = 64 * 1024;
 
 // What ConvertOnTwoThreads gives when what the threads need cannot be had: nothing has
 // happened yet.

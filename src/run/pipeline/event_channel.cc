@@ -37,7 +37,9 @@ bool EventChannel::Put(Kind kind, std::string_view bytes) {
   if (size != 0) std::memcpy(at + kHeader, bytes.data(), size);
   head_ += need;
   assert(head_ - read_seen_ <= capacity_);
-  if (head_ - published_ >= batch_) Publish();
+  // In steps, so that a taker that keeps busy is seldom told; at once to one that waits, so
+  // that it writes while this thread computes from the first line on.
+  if (head_ - published_ >= batch_ || taker_waits_.load(std::memory_order_relaxed)) Publish();
   return true;
 }
 
@@ -72,7 +74,9 @@ EventChannel::Event EventChannel::Next() {
       written_seen_ = written_.load(std::memory_order_acquire);
       if (tail_ != written_seen_) break;
       Release();  // the putter may be waiting for room
+      taker_waits_.store(true, std::memory_order_relaxed);
       written_.wait(tail_, std::memory_order_acquire);
+      taker_waits_.store(false, std::memory_order_relaxed);
     }
     const std::size_t offset = Offset(tail_);
     const char* at = ring_.get() + offset;

@@ -94,6 +94,9 @@ class EventChannel {
   alignas(64) std::atomic<std::uint64_t> written_{0};
   alignas(64) std::atomic<std::uint64_t> read_{0};
   std::atomic<bool> stopped_{false};
+  // Whether the taker waits for events: written only when it starts and stops waiting, so it
+  // stays in the putter's cache while the taker keeps busy.
+  alignas(64) std::atomic<bool> taker_waits_{false};
   // The putting thread's own.
   alignas(64) std::uint64_t head_ = 0;
   std::uint64_t published_ = 0;
