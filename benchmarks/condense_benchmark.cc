@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "condense/condense.h"
-#include "condense/reference/condense_reference.h"
+#include "testing/reference/condense_reference.h"
 #include "text/field/text_ops.h"
 
 namespace brevor {

@@ -19,10 +19,10 @@
 #include <string_view>
 #include <vector>
 
-#include "os/memory_file_system.h"
+#include "fuzz/support/require.h"
 #include "run/run_state.h"
 #include "run/start_run.h"
-#include "support/require.h"
+#include "testing/memory_file_system.h"
 #include "text/command/command_line.h"
 #include "text/console/console.h"
 #include "text/field/text_ops.h"

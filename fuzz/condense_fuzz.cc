@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "condense/condense.h"
-#include "condense/reference/condense_reference.h"
-#include "support/require.h"
+#include "fuzz/support/require.h"
+#include "testing/reference/condense_reference.h"
 #include "text/console/console.h"
 #include "text/field/text_ops.h"
 

@@ -11,15 +11,18 @@
 #include <string>
 #include <string_view>
 
-#include "os/memory_file_system.h"
+#include "fuzz/support/require.h"
 #include "run/conversion_run.h"
-#include "support/listing_model.h"
-#include "support/require.h"
+#include "testing/listing_oracle.h"
+#include "testing/memory_file_system.h"
 #include "text/command/command_line.h"
 #include "text/console/console.h"
 
 namespace brevor::fuzz {
 namespace {
+
+using testing::ConvertListing;
+using testing::ModelRun;
 
 struct LineLengthChoice {
   std::string parameter;  // empty: no third parameter

@@ -11,15 +11,18 @@
 #include <string_view>
 #include <vector>
 
-#include "os/memory_file_system.h"
-#include "support/listing_model.h"
-#include "support/require.h"
+#include "fuzz/support/require.h"
+#include "testing/listing_oracle.h"
+#include "testing/memory_file_system.h"
 #include "text/field/text_ops.h"
 #include "text/file/error_state.h"
 #include "text/file/text_file.h"
 
 namespace brevor::fuzz {
 namespace {
+
+using testing::ModelLine;
+using testing::ReadLines;
 
 std::size_t RecordLength(std::uint8_t settings) {
   const std::size_t choice = settings & 0x3F;

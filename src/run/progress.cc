@@ -6,7 +6,6 @@
 #include <numeric>
 #include <string>
 
-#include "run/progress_reference.h"
 #include "text/field/text_ops.h"
 #include "text/number/number.h"
 
@@ -87,11 +86,6 @@ std::int64_t SameMeterUntil(std::int64_t done, std::int64_t total) {
 
 std::string MeterLine(std::int64_t done, std::int64_t total) {
   const Figures figures = MeterFigures(done, total);
-  return Join(kBarRun.substr(0, figures.bar), " ", figures.percentage, "%\r");
-}
-
-std::string ExactMeterLine(std::int64_t done, std::int64_t total) {
-  const Figures figures = RealFigures(done, total);
   return Join(kBarRun.substr(0, figures.bar), " ", figures.percentage, "%\r");
 }
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/field.h"
+#include "testing/support/field.h"
 #include "text/console/console.h"
 
 namespace brevor {

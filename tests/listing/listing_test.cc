@@ -1,4 +1,5 @@
-// Entry assembly against a literal transcription of its steps, on generated listings.
+// Entry assembly against the listing oracle, a literal transcription of its steps, on
+// generated listings.
 #include "listing/listing.h"
 
 #include <gtest/gtest.h>
@@ -7,62 +8,14 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
-#include "condense/condense.h"
-#include "os/memory_file_system.h"
+#include "testing/listing_oracle.h"
+#include "testing/memory_file_system.h"
 #include "text/field/text_ops.h"
 
 namespace brevor {
 namespace {
-
-// The straightforward form: every step on whole fields, as the steps are written.
-bool ReferenceFlushEntry(EntryAssembly& entries) {
-  const std::size_t line_length = static_cast<std::size_t>(entries.LineLength);
-  ErrorState& error = entries.error;
-  AssignPadded(entries.LINE, Sub(entries.LINE, 1, 33));
-  while (entries.Queue.QueueCount(error) != 0) {
-    entries.Queue.QueueGet(1, entries.DescText, error);
-    if (error.failed()) break;
-    entries.Queue.QueueDelete(error);
-    if (error.failed()) break;
-    AssignPadded(entries.DescText, Left(entries.DescText, -1));
-    while (const std::size_t p = InString("  ", Clip(entries.DescText))) {
-      AssignPadded(entries.DescText,
-                   Concat(Sub(entries.DescText, 1, p),
-                          Left(Sub(entries.DescText, static_cast<long>(p), 46), -1)));
-    }
-    AssignPadded(
-        entries.LINE,
-        Concat(Sub(entries.LINE, 1, 33),
-               Left(Join(Clip(Sub(entries.LINE, 34, line_length)), " ", entries.DescText.view()),
-                    -1)));
-    if (Len(Clip(entries.LINE)) > line_length) {
-      AssignPadded(entries.LINE, Sub(entries.LINE, 1, line_length));
-      break;
-    }
-  }
-  AddLine(entries.output, error);
-  return !error.failed();
-}
-
-bool ReferenceConvertLine(EntryAssembly& entries, DescriptionField& Line, Console& console) {
-  ErrorState& error = entries.error;
-  if (InString(".", Sub(Line, 1, 12)) != 0) {
-    if (entries.Queue.QueueCount(error) != 0 && !IsBlank(entries.LINE) &&
-        !ReferenceFlushEntry(entries)) {
-      return false;
-    }
-    AssignPadded(entries.LINE, Line);
-    entries.Queue.QueueClear(error);
-  }
-  AssignPadded(Line, Sub(Line, 34, 50));
-  if (IsBlank(Line)) return true;
-  CondenseDescription(Line, console);
-  if (IsBlank(Line)) return true;
-  AssignPadded(entries.DescText, Line);
-  entries.Queue.QueueAdd(entries.DescText, error);
-  return !error.failed();
-}
 
 // One converter's objects: its output file is `name` of the shared file system.
 struct Converter {
@@ -122,14 +75,14 @@ TEST_P(ListingAssembly, JoinsAndCutsExactlyAsTheStepsSay) {
   for (int listing = 0; listing < 1500; ++listing) {
     MemoryFileSystem files;
     auto fast = std::make_unique<Converter>(files, "fast.bbs");
-    auto reference = std::make_unique<Converter>(files, "reference.bbs");
-    ASSERT_FALSE(fast->error.failed() || reference->error.failed());
+    ASSERT_FALSE(fast->error.failed());
     HandedOverLines handed_over(fast->entries.output);
     if (GetParam() == WritePath::kEntryWriter) fast->entries.writer = &handed_over;
     // Every tenth listing is one long entry that fills the 4,000 columns of LINE.
     const bool long_entries = listing % 10 == 0;
     const std::int32_t line_length = long_entries ? 4000 : lengths[random() % std::size(lengths)];
-    fast->entries.LineLength = reference->entries.LineLength = line_length;
+    fast->entries.LineLength = line_length;
+    std::vector<std::string> records;
     const int lines = 1 + static_cast<int>(random() % (long_entries ? 400 : 40));
     for (int i = 0; i < lines; ++i) {
       std::string line;
@@ -140,16 +93,15 @@ TEST_P(ListingAssembly, JoinsAndCutsExactlyAsTheStepsSay) {
       }
       line.resize(33, ' ');
       line += RandomText(random, random() % 90);
-      for (Converter* run : {fast.get(), reference.get()}) AssignPadded(run->Line, line);
+      AssignPadded(fast->Line, line);
+      records.emplace_back(fast->Line.view());
       if (IsBlank(fast->Line)) continue;
       ASSERT_TRUE(ConvertLine(fast->entries, fast->Line, fast->console));
-      ASSERT_TRUE(ReferenceConvertLine(reference->entries, reference->Line, reference->console));
     }
-    if (fast->entries.Queue.QueueCount(fast->error) != 0 && !IsBlank(fast->entries.LINE)) {
-      ASSERT_TRUE(FinishListing(fast->entries));
-      ASSERT_TRUE(ReferenceFlushEntry(reference->entries));
-    }
-    ASSERT_EQ(files.Contents("fast.bbs"), files.Contents("reference.bbs"))
+    ASSERT_TRUE(FinishListing(fast->entries));
+    const testing::ModelRun expected = testing::AssembleEntries(records, line_length);
+    ASSERT_EQ(expected.status, 0);
+    ASSERT_EQ(files.Contents("fast.bbs"), expected.output)
         << "listing " << listing << ", line length " << line_length;
   }
 }

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "os/error_code.h"
-#include "os/memory_file_system.h"
+#include "testing/memory_file_system.h"
 #include "os/system_file_system.h"
-#include "support/files.h"
+#include "testing/support/files.h"
 
 namespace brevor {
 namespace {

@@ -1,6 +1,6 @@
 // The in-memory file system must behave as the system's does wherever the tests lean on it,
 // and fail exactly where it is told to.
-#include "os/memory_file_system.h"
+#include "testing/memory_file_system.h"
 
 #include <gtest/gtest.h>
 

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "support/field.h"
-#include "support/files.h"
-#include "support/process.h"
+#include "testing/support/field.h"
+#include "testing/support/files.h"
+#include "testing/support/process.h"
 #include "text/field/fields.h"
 #include "text/field/text_ops.h"
 #include "text/file/text_file.h"

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "os/error_code.h"
-#include "os/memory_file_system.h"
+#include "testing/memory_file_system.h"
 #include "os/system_error.h"
-#include "support/error_line.h"
-#include "support/files.h"
-#include "support/golden.h"
-#include "support/process.h"
+#include "testing/support/error_line.h"
+#include "testing/support/files.h"
+#include "testing/support/golden.h"
+#include "testing/support/process.h"
 #include "text/command/command_line.h"
 #include "text/file/error_state.h"
 

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "support/error_line.h"
-#include "support/files.h"
-#include "support/listings.h"
-#include "support/meter.h"
-#include "support/namespaces.h"
-#include "support/process.h"
+#include "testing/support/error_line.h"
+#include "testing/support/files.h"
+#include "testing/support/listings.h"
+#include "testing/support/meter.h"
+#include "testing/support/namespaces.h"
+#include "testing/support/process.h"
 #include "text/field/text_ops.h"
 
 namespace brevor {

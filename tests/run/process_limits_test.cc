@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "os/process.h"
-#include "support/error_line.h"
-#include "support/files.h"
-#include "support/listings.h"
-#include "support/namespaces.h"
-#include "support/process.h"
+#include "testing/support/error_line.h"
+#include "testing/support/files.h"
+#include "testing/support/listings.h"
+#include "testing/support/namespaces.h"
+#include "testing/support/process.h"
 
 namespace brevor {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "run/progress_reference.h"
-#include "support/shade.h"
+#include "testing/exact_meter.h"
+#include "testing/support/shade.h"
 
 namespace brevor {
 namespace {
@@ -93,7 +93,7 @@ TEST(Progress, IntegerFiguresEqualTheRealArithmetic) {
     for (int j = 0; j < 20; ++j) dones.push_back(static_cast<std::int64_t>(random() % (total + 1)));
     for (const std::int64_t done : dones) {
       if (done < 0 || done > total) continue;
-      ASSERT_EQ(MeterLine(done, total), ExactMeterLine(done, total)) << done << " of " << total;
+      ASSERT_EQ(MeterLine(done, total), testing::ExactMeterLine(done, total)) << done << " of " << total;
     }
   }
 }

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "support/error_line.h"
-#include "support/files.h"
-#include "support/listings.h"
-#include "support/process.h"
+#include "testing/support/error_line.h"
+#include "testing/support/files.h"
+#include "testing/support/listings.h"
+#include "testing/support/process.h"
 
 namespace brevor {
 namespace {

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/files.h"
-#include "support/process.h"
+#include "testing/support/files.h"
+#include "testing/support/process.h"
 
 namespace brevor {
 namespace {

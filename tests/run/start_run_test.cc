@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "os/memory_file_system.h"
+#include "testing/memory_file_system.h"
 #include "run/run_state.h"
 
 namespace brevor {

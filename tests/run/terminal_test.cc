@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "support/files.h"
-#include "support/golden.h"
-#include "support/process.h"
-#include "support/shade.h"
+#include "testing/support/files.h"
+#include "testing/support/golden.h"
+#include "testing/support/process.h"
+#include "testing/support/shade.h"
 
 namespace brevor {
 namespace {

@@ -9,10 +9,10 @@
 
 #include "condense/condense.h"
 #include "condense/engine/working_text.h"
-#include "condense/reference/condense_reference.h"
-#include "condense/reference/rewrite.h"
+#include "testing/reference/condense_reference.h"
+#include "testing/reference/rewrite.h"
 #include "condense/rules/condense_rules.h"
-#include "support/field.h"
+#include "testing/support/field.h"
 #include "text/field/text_ops.h"
 
 namespace brevor {

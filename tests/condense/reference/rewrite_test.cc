@@ -1,11 +1,11 @@
-#include "condense/reference/rewrite.h"
+#include "testing/reference/rewrite.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "support/field.h"
+#include "testing/support/field.h"
 #include "text/console/console.h"
 #include "text/field/text_ops.h"
 

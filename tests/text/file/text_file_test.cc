@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "os/memory_file_system.h"
-#include "support/field.h"
+#include "testing/memory_file_system.h"
+#include "testing/support/field.h"
 #include "text/field/fields.h"
 #include "text/field/text_ops.h"
 

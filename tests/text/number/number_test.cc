@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/meter.h"
+#include "testing/support/meter.h"
 
 namespace brevor {
 

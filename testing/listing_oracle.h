@@ -1,9 +1,9 @@
 // The reading of lines and the assembly of entries written out step by step as their rules
-// read, with none of the program's shortcuts: the oracle the fuzz targets hold the program's
-// reader and converter to. (Descriptions are condensed by the program's own rule engine, which
-// the condense target checks on its own.)
-#ifndef BREVOR_FUZZ_SUPPORT_LISTING_MODEL_H_
-#define BREVOR_FUZZ_SUPPORT_LISTING_MODEL_H_
+// read, with none of the program's shortcuts: the oracle the tests and the fuzz targets hold
+// the program's reader and converter to. (Descriptions are condensed by the program's own rule
+// engine, which the reference procedures check on their own.)
+#ifndef BREVOR_TESTING_LISTING_ORACLE_H_
+#define BREVOR_TESTING_LISTING_ORACLE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace brevor::fuzz {
+namespace brevor::testing {
 
 struct ModelLine {
   std::string record;  // the whole record, filled with blanks
@@ -31,6 +31,10 @@ struct ModelRun {
 /// What a run writes for this input and line length.
 ModelRun ConvertListing(std::string_view file, std::int32_t line_length);
 
-}  // namespace brevor::fuzz
+/// What entry assembly writes of these records (each as NextLine leaves it: 255 characters,
+/// filled with blanks), blank ones included, at the end of the input.
+ModelRun AssembleEntries(const std::vector<std::string>& records, std::int32_t line_length);
 
-#endif  // BREVOR_FUZZ_SUPPORT_LISTING_MODEL_H_
+}  // namespace brevor::testing
+
+#endif  // BREVOR_TESTING_LISTING_ORACLE_H_

@@ -1,6 +1,6 @@
 // Scratch directories and whole-file reads and writes on the real disk.
-#ifndef BREVOR_TESTS_SUPPORT_FILES_H_
-#define BREVOR_TESTS_SUPPORT_FILES_H_
+#ifndef BREVOR_TESTING_SUPPORT_FILES_H_
+#define BREVOR_TESTING_SUPPORT_FILES_H_
 
 #include <string>
 
@@ -31,4 +31,4 @@ bool FileExists(const std::string& path);
 
 }  // namespace brevor::testing
 
-#endif  // BREVOR_TESTS_SUPPORT_FILES_H_
+#endif  // BREVOR_TESTING_SUPPORT_FILES_H_

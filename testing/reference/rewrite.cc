@@ -1,4 +1,4 @@
-#include "condense/reference/rewrite.h"
+#include "testing/reference/rewrite.h"
 
 #include <cstddef>
 #include <string>

@@ -3,8 +3,8 @@
 // file, a pipe read at the test's own pace, a terminal, or closed), optionally as an
 // unprivileged user, under a file-size limit or with an environment of the test's choosing.
 // Also runs set-up steps in a child process of their own.
-#ifndef BREVOR_TESTS_SUPPORT_PROCESS_H_
-#define BREVOR_TESTS_SUPPORT_PROCESS_H_
+#ifndef BREVOR_TESTING_SUPPORT_PROCESS_H_
+#define BREVOR_TESTING_SUPPORT_PROCESS_H_
 
 #include <sys/types.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "support/privileges.h"
+#include "testing/support/privileges.h"
 
 namespace brevor::testing {
 
@@ -95,4 +95,4 @@ std::string ReadToEnd(int fd);
 
 }  // namespace brevor::testing
 
-#endif  // BREVOR_TESTS_SUPPORT_PROCESS_H_
+#endif  // BREVOR_TESTING_SUPPORT_PROCESS_H_

@@ -1,4 +1,4 @@
-#include "support/namespaces.h"
+#include "testing/support/namespaces.h"
 
 #include <fcntl.h>
 #include <sched.h>

@@ -1,4 +1,4 @@
-#include "support/files.h"
+#include "testing/support/files.h"
 
 #include <linux/magic.h>
 #include <stdlib.h>

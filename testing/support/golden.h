@@ -1,8 +1,8 @@
 // The end-to-end golden cases of tests/data/e2e: each runs the program on a small listing and
 // holds what it must leave: expected.stdout, expected.status, and expected.out when the run
 // leaves an output file. A case's input is input.dir in its own folder or in another case's.
-#ifndef BREVOR_TESTS_SUPPORT_GOLDEN_H_
-#define BREVOR_TESTS_SUPPORT_GOLDEN_H_
+#ifndef BREVOR_TESTING_SUPPORT_GOLDEN_H_
+#define BREVOR_TESTING_SUPPORT_GOLDEN_H_
 
 #include <optional>
 #include <ostream>
@@ -39,4 +39,4 @@ GoldenFiles LoadGolden(const GoldenCase& c);
 
 }  // namespace brevor::testing
 
-#endif  // BREVOR_TESTS_SUPPORT_GOLDEN_H_
+#endif  // BREVOR_TESTING_SUPPORT_GOLDEN_H_

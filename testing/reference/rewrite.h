@@ -3,8 +3,8 @@
 // matching the upper-cased description against a search text written in capitals, and repeats
 // until the text is gone or an iteration limit types a warning line. The run condenses with the
 // rule engine, which behaves exactly as these; they are what it is checked against.
-#ifndef BREVOR_CONDENSE_REFERENCE_REWRITE_H_
-#define BREVOR_CONDENSE_REFERENCE_REWRITE_H_
+#ifndef BREVOR_TESTING_REFERENCE_REWRITE_H_
+#define BREVOR_TESTING_REFERENCE_REWRITE_H_
 
 #include <string_view>
 
@@ -30,4 +30,4 @@ void ReplaceText(std::string_view text, std::string_view replacement, Descriptio
 
 }  // namespace brevor
 
-#endif  // BREVOR_CONDENSE_REFERENCE_REWRITE_H_
+#endif  // BREVOR_TESTING_REFERENCE_REWRITE_H_

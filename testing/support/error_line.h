@@ -1,7 +1,7 @@
 // The console line of an error: its text fills the 80 characters of the error field, blanks
 // after it, and CR LF ends the line.
-#ifndef BREVOR_TESTS_SUPPORT_ERROR_LINE_H_
-#define BREVOR_TESTS_SUPPORT_ERROR_LINE_H_
+#ifndef BREVOR_TESTING_SUPPORT_ERROR_LINE_H_
+#define BREVOR_TESTING_SUPPORT_ERROR_LINE_H_
 
 #include <string>
 #include <string_view>
@@ -16,4 +16,4 @@ inline std::string ErrorLine(std::string_view text) {
 
 }  // namespace brevor::testing
 
-#endif  // BREVOR_TESTS_SUPPORT_ERROR_LINE_H_
+#endif  // BREVOR_TESTING_SUPPORT_ERROR_LINE_H_

@@ -1,6 +1,6 @@
 // Listings of as many entries as a test needs, all alike but for their names and sizes.
-#ifndef BREVOR_TESTS_SUPPORT_LISTINGS_H_
-#define BREVOR_TESTS_SUPPORT_LISTINGS_H_
+#ifndef BREVOR_TESTING_SUPPORT_LISTINGS_H_
+#define BREVOR_TESTING_SUPPORT_LISTINGS_H_
 
 #include <cstdio>
 #include <string>
@@ -24,4 +24,4 @@ inline std::string SampleListing(int entries, char letter = 'F') {
 
 }  // namespace brevor::testing
 
-#endif  // BREVOR_TESTS_SUPPORT_LISTINGS_H_
+#endif  // BREVOR_TESTING_SUPPORT_LISTINGS_H_

@@ -1,10 +1,10 @@
-#include "support/golden.h"
-
-#include <gtest/gtest.h>
+#include "testing/support/golden.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
-#include "support/files.h"
+#include "testing/support/files.h"
 
 namespace brevor::testing {
 
@@ -42,8 +42,11 @@ const GoldenCase& GoldenCaseNamed(std::string_view name) {
   const std::vector<GoldenCase>& cases = GoldenCases();
   const auto found = std::find_if(cases.begin(), cases.end(),
                                   [name](const GoldenCase& c) { return c.name == name; });
-  EXPECT_NE(found, cases.end()) << "no golden case " << name;
-  return found != cases.end() ? *found : cases.front();
+  if (found == cases.end()) {
+    std::fprintf(stderr, "no golden case %.*s\n", static_cast<int>(name.size()), name.data());
+    std::abort();
+  }
+  return *found;
 }
 
 std::string GoldenFolder(std::string_view name) {

@@ -1,8 +1,8 @@
 // A user and mount namespace of the test's own, in a child process: file systems can be
 // mounted there without being root (a small one that fills up, a read-only one, an empty /dev),
 // and they go with the child.
-#ifndef BREVOR_TESTS_SUPPORT_NAMESPACES_H_
-#define BREVOR_TESTS_SUPPORT_NAMESPACES_H_
+#ifndef BREVOR_TESTING_SUPPORT_NAMESPACES_H_
+#define BREVOR_TESTING_SUPPORT_NAMESPACES_H_
 
 namespace brevor::testing {
 
@@ -15,4 +15,4 @@ bool EnterMountNamespace();
 
 }  // namespace brevor::testing
 
-#endif  // BREVOR_TESTS_SUPPORT_NAMESPACES_H_
+#endif  // BREVOR_TESTING_SUPPORT_NAMESPACES_H_

@@ -1,8 +1,8 @@
-#include "condense/reference/condense_reference.h"
+#include "testing/reference/condense_reference.h"
 
-#include "condense/reference/rewrite.h"
 #include "condense/rules/condense_rules.h"
 #include "condense/slice/clean_up.h"
+#include "testing/reference/rewrite.h"
 #include "text/field/text_ops.h"
 
 namespace brevor {

@@ -1,8 +1,8 @@
 // Files kept in memory, for tests and fuzz targets: fast, free of the disk's surprises unless
 // it is told to make one. Any call can be made to fail with a chosen code, which is how a
 // failed read or a short write is tried without a failing device.
-#ifndef BREVOR_OS_MEMORY_FILE_SYSTEM_H_
-#define BREVOR_OS_MEMORY_FILE_SYSTEM_H_
+#ifndef BREVOR_TESTING_MEMORY_FILE_SYSTEM_H_
+#define BREVOR_TESTING_MEMORY_FILE_SYSTEM_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -111,4 +111,4 @@ class MemoryFileSystem final : public FileSystem {
 
 }  // namespace brevor
 
-#endif  // BREVOR_OS_MEMORY_FILE_SYSTEM_H_
+#endif  // BREVOR_TESTING_MEMORY_FILE_SYSTEM_H_

@@ -1,7 +1,7 @@
 // Making description fields from texts, and checking them whole: the text and every padding
 // blank after it.
-#ifndef BREVOR_TESTS_SUPPORT_FIELD_H_
-#define BREVOR_TESTS_SUPPORT_FIELD_H_
+#ifndef BREVOR_TESTING_SUPPORT_FIELD_H_
+#define BREVOR_TESTING_SUPPORT_FIELD_H_
 
 #include <gtest/gtest.h>
 
@@ -44,4 +44,4 @@ inline ::testing::AssertionResult HoldsText(const DescriptionField& field, std::
 
 }  // namespace brevor::testing
 
-#endif  // BREVOR_TESTS_SUPPORT_FIELD_H_
+#endif  // BREVOR_TESTING_SUPPORT_FIELD_H_

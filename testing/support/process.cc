@@ -1,4 +1,4 @@
-#include "support/process.h"
+#include "testing/support/process.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "support/files.h"
+#include "testing/support/files.h"
 
 namespace brevor::testing {
 

@@ -1,6 +1,6 @@
 // Running as somebody the permission bits bind: the tests often run as root, whom they do not.
-#ifndef BREVOR_TESTS_SUPPORT_PRIVILEGES_H_
-#define BREVOR_TESTS_SUPPORT_PRIVILEGES_H_
+#ifndef BREVOR_TESTING_SUPPORT_PRIVILEGES_H_
+#define BREVOR_TESTING_SUPPORT_PRIVILEGES_H_
 
 namespace brevor::testing {
 
@@ -13,4 +13,4 @@ bool DropPrivileges();
 
 }  // namespace brevor::testing
 
-#endif  // BREVOR_TESTS_SUPPORT_PRIVILEGES_H_
+#endif  // BREVOR_TESTING_SUPPORT_PRIVILEGES_H_

@@ -3,8 +3,8 @@
 // floor(50 * done / total) and the percentage floor(100 * done / total), one less when that
 // quotient is whole but done / total has no exact base-2 form (its reduced denominator is not
 // a power of two), where the real arithmetic's truncated steps fall just short of it.
-#ifndef BREVOR_TESTS_SUPPORT_METER_H_
-#define BREVOR_TESTS_SUPPORT_METER_H_
+#ifndef BREVOR_TESTING_SUPPORT_METER_H_
+#define BREVOR_TESTING_SUPPORT_METER_H_
 
 #include <cstdint>
 #include <numeric>
@@ -37,4 +37,4 @@ inline std::string ExpectedMeterLine(std::int64_t done, std::int64_t total) {
 
 }  // namespace brevor::testing
 
-#endif  // BREVOR_TESTS_SUPPORT_METER_H_
+#endif  // BREVOR_TESTING_SUPPORT_METER_H_

@@ -1,6 +1,6 @@
 // The console bytes a UTF-8 terminal gets: every shade byte 0xB1 as U+2592.
-#ifndef BREVOR_TESTS_SUPPORT_SHADE_H_
-#define BREVOR_TESTS_SUPPORT_SHADE_H_
+#ifndef BREVOR_TESTING_SUPPORT_SHADE_H_
+#define BREVOR_TESTING_SUPPORT_SHADE_H_
 
 #include <string>
 #include <string_view>
@@ -21,4 +21,4 @@ inline std::string WithUtf8Shade(std::string_view bytes) {
 
 }  // namespace brevor::testing
 
-#endif  // BREVOR_TESTS_SUPPORT_SHADE_H_
+#endif  // BREVOR_TESTING_SUPPORT_SHADE_H_

@@ -1,11 +1,11 @@
-#include "support/listing_model.h"
+#include "testing/listing_oracle.h"
 
 #include "condense/condense.h"
 #include "text/console/console.h"
 #include "text/field/fields.h"
 #include "text/field/text_ops.h"
 
-namespace brevor::fuzz {
+namespace brevor::testing {
 namespace {
 
 constexpr char kEndMark = '\x1a';
@@ -87,22 +87,28 @@ std::vector<ModelLine> ReadLines(std::string_view file, std::size_t record_lengt
 }
 
 ModelRun ConvertListing(std::string_view file, std::int32_t line_length) {
+  std::vector<std::string> records;
+  for (ModelLine& read : ReadLines(file, 255)) records.push_back(std::move(read.record));
+  return AssembleEntries(records, line_length);
+}
+
+ModelRun AssembleEntries(const std::vector<std::string>& records, std::int32_t line_length) {
   CapturedConsole warnings;  // what the rewrite procedures type never reaches the listing
   ModelRun run;
   OutputRecord line;
   std::vector<Piece> queue;
-  for (const ModelLine& read : ReadLines(file, 255)) {
-    if (IsBlank(read.record)) continue;
-    if (InString(".", Sub(read.record, 1, 12)) != 0) {
+  for (const std::string& record : records) {
+    if (IsBlank(record)) continue;
+    if (InString(".", Sub(record, 1, 12)) != 0) {
       if (!queue.empty() && !IsBlank(line)) run.output += FlushEntry(line, queue, line_length);
-      AssignPadded(line, read.record);
+      AssignPadded(line, record);
       queue.clear();
     }
     DescriptionField desc;
-    AssignPadded(desc, Sub(read.record, 34, 50));
+    AssignPadded(desc, Sub(record, 34, 50));
     if (IsBlank(desc)) continue;
-    // The fast engine: the condense target holds it to the reference procedures, which are
-    // too slow here for the fuzzer to get far.
+    // The fast engine: the reference procedures check it on their own, and are too slow for
+    // whole listings.
     CondenseDescription(desc, warnings);
     if (IsBlank(desc)) continue;
     if (queue.size() == kQueueLimit) {
@@ -117,4 +123,4 @@ ModelRun ConvertListing(std::string_view file, std::int32_t line_length) {
   return run;
 }
 
-}  // namespace brevor::fuzz
+}  // namespace brevor::testing

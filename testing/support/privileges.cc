@@ -1,4 +1,4 @@
-#include "support/privileges.h"
+#include "testing/support/privileges.h"
 
 #include <grp.h>
 #include <unistd.h>
