@@ -29,9 +29,11 @@ class SystemFileSystem final : public FileSystem {
   void SeparateThisThread() override;
 
  private:
+#if !defined(_WIN32)
   // Opens `path` on a number no held file has, in whichever table: after SeparateThisThread,
   // two tables hold the files, and a number must still name one file.
   int OpenDescriptor(const std::string& path, int flags, unsigned mode = 0);
+#endif
 
   HeldFiles held_;
 };
