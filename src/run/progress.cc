@@ -63,7 +63,8 @@ Figures MeterFigures(std::int64_t done, std::int64_t total) {
   }
   std::int64_t percentage = 100 * done / total;
   if (100 * done % total == 0 && !IsBinaryFraction(done, total)) --percentage;
-  return {static_cast<std::size_t>(kBarScale * done / total), std::to_string(percentage)};
+  return {kBarScale * static_cast<std::size_t>(done) / static_cast<std::size_t>(total),
+          std::to_string(percentage)};
 }
 
 // The first BytesDone after `done` whose meter line may differ from that of `done`: the next

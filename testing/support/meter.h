@@ -15,16 +15,20 @@ namespace brevor::testing {
 /// For 0 <= done <= total; 0 when total is 0.
 inline std::int64_t ExpectedMeterBar(std::int64_t done, std::int64_t total) {
   if (total == 0) return 0;
-  return static_cast<std::int64_t>(static_cast<unsigned __int128>(done) * 50 / total);
+  using Wide = unsigned __int128;
+  return static_cast<std::int64_t>(static_cast<Wide>(done) * 50 / static_cast<Wide>(total));
 }
 
 /// For 0 <= done <= total; 0 when total is 0.
 inline std::int64_t ExpectedMeterPercentage(std::int64_t done, std::int64_t total) {
   if (total == 0) return 0;
-  const auto scaled = static_cast<unsigned __int128>(done) * 100;
-  auto percentage = static_cast<std::int64_t>(scaled / total);
+  using Wide = unsigned __int128;
+  const Wide scaled = static_cast<Wide>(done) * 100;
+  auto percentage = static_cast<std::int64_t>(scaled / static_cast<Wide>(total));
   const std::int64_t denominator = total / std::gcd(done, total);
-  if (scaled % total == 0 && (denominator & (denominator - 1)) != 0) --percentage;
+  if (scaled % static_cast<Wide>(total) == 0 && (denominator & (denominator - 1)) != 0) {
+    --percentage;
+  }
   return percentage;
 }
 

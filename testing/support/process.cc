@@ -54,7 +54,8 @@ pid_t StartProgram(const Launch& launch) {
     cpu_set_t mine;
     if (::sched_getaffinity(0, sizeof mine, &mine) != 0) return -1;
     int taken = 0;
-    for (int cpu = 0; cpu < CPU_SETSIZE && taken < launch.processors; ++cpu) {
+    constexpr auto kCpus = static_cast<std::size_t>(CPU_SETSIZE);
+    for (std::size_t cpu = 0; cpu < kCpus && taken < launch.processors; ++cpu) {
       if (CPU_ISSET(cpu, &mine)) {
         CPU_SET(cpu, &processors);
         ++taken;

@@ -108,7 +108,7 @@ TEST_P(ListingAssembly, JoinsAndCutsExactlyAsTheStepsSay) {
 
 INSTANTIATE_TEST_SUITE_P(WritePaths, ListingAssembly,
                          ::testing::Values(WritePath::kOutputFile, WritePath::kEntryWriter),
-                         [](const auto& info) { return PathName(info.param); });
+                         [](const auto& param_info) { return PathName(param_info.param); });
 
 }  // namespace
 }  // namespace brevor

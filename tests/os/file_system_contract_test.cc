@@ -7,8 +7,8 @@
 #include <string>
 
 #include "os/error_code.h"
-#include "testing/memory_file_system.h"
 #include "os/system_file_system.h"
+#include "testing/memory_file_system.h"
 #include "testing/support/files.h"
 
 namespace brevor {
@@ -160,8 +160,9 @@ TEST_P(FileSystemContract, NamesAreIdentifiedAsTheFilesTheyReach) {
   EXPECT_FALSE(fs().Identify(Name("missing"), none, size));
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, FileSystemContract, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "memory" : "system"; });
+INSTANTIATE_TEST_SUITE_P(Both, FileSystemContract, ::testing::Bool(), [](const auto& param_info) {
+  return param_info.param ? "memory" : "system";
+});
 
 }  // namespace
 }  // namespace brevor

@@ -62,7 +62,7 @@ class SystemFileSystemTest : public ::testing::Test {
 TEST_F(SystemFileSystemTest, DescriptorsAreClosedOnExecAndWhenTheOwnersGo) {
   Write("a", "A\r\n");
   Write("b", "B\r\n");
-  const int before = OpenDescriptors();
+  const long before = OpenDescriptors();
   {
     SystemFileSystem fs;
     FileHandle read = kNoFile;

@@ -90,10 +90,12 @@ TEST(Progress, IntegerFiguresEqualTheRealArithmetic) {
       const std::int64_t at = static_cast<std::int64_t>(static_cast<__int128>(total) * k / 100);
       for (std::int64_t d = at - 1; d <= at + 1; ++d) dones.push_back(d);
     }
-    for (int j = 0; j < 20; ++j) dones.push_back(static_cast<std::int64_t>(random() % (total + 1)));
+    for (int j = 0; j < 20; ++j)
+      dones.push_back(static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(total + 1)));
     for (const std::int64_t done : dones) {
       if (done < 0 || done > total) continue;
-      ASSERT_EQ(MeterLine(done, total), testing::ExactMeterLine(done, total)) << done << " of " << total;
+      ASSERT_EQ(MeterLine(done, total), testing::ExactMeterLine(done, total))
+          << done << " of " << total;
     }
   }
 }

@@ -43,7 +43,8 @@ class Candidates final : public SearchIndex {
     ends |= std::uint64_t{RuleAutomaton::Completes(state)} << size;
     ends_ = ends;
     for (; ends != 0; ends &= ends - 1) {
-      const RuleMask& rules = RuleAutomaton::Completed(states_[std::countr_zero(ends)]);
+      const RuleMask& rules =
+          RuleAutomaton::Completed(states_[static_cast<std::size_t>(std::countr_zero(ends))]);
       for (std::size_t w = 0; w < kRuleMaskWords; ++w) found_[w] |= rules[w];
     }
   }

@@ -196,8 +196,7 @@ void NextLine(TextFile& file, ErrorState& error) {
   while (true) {
     // Ordinary bytes go over as a run; only CR, TAB and Ctrl-Z need a look of their own.
     const std::size_t room =
-        pos < end ? static_cast<std::size_t>(std::min<std::int64_t>(length - stored, end - pos))
-                  : 0;
+        pos < end ? std::min(length - stored, static_cast<std::size_t>(end - pos)) : 0;
     const char* const from = buffer + (pos - file.buffer_start_);
     std::size_t run = OrdinaryRun(from, room);
     std::memcpy(file.record_ + stored, from, run);

@@ -9,9 +9,9 @@
 
 #include "condense/condense.h"
 #include "condense/engine/working_text.h"
+#include "condense/rules/condense_rules.h"
 #include "testing/reference/condense_reference.h"
 #include "testing/reference/rewrite.h"
-#include "condense/rules/condense_rules.h"
 #include "testing/support/field.h"
 #include "text/field/text_ops.h"
 
@@ -149,7 +149,9 @@ TEST_P(RuleEngineSlow, CondensesSlicesExactlyAsTheReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, RuleEngineSlow, ::testing::Range(0, kShards),
-                         [](const auto& info) { return "shard" + std::to_string(info.param); });
+                         [](const auto& param_info) {
+                           return "shard" + std::to_string(param_info.param);
+                         });
 
 // Whole fields, searches that grow the text, and repeats enough to reach the iteration limits
 // and the equal-position stop.

@@ -36,7 +36,8 @@ void ExpectCleanedUp(const std::string& text) {
 // Lengths around the eight-byte steps, where the last step overlaps the one before it, and
 // around 64, up to which a text is cleaned as one block.
 TEST(CleanUp, EveryByteAtEveryPlace) {
-  for (const std::size_t length : {1, 2, 7, 8, 9, 15, 16, 17, 23, 50, 63, 64, 65, 100}) {
+  for (const std::size_t length :
+       {1u, 2u, 7u, 8u, 9u, 15u, 16u, 17u, 23u, 50u, 63u, 64u, 65u, 100u}) {
     for (std::size_t at = 0; at < length; ++at) {
       for (int byte = 0; byte < 256; ++byte) {
         std::string text(length, 'x');

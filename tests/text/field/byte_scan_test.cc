@@ -39,9 +39,9 @@ TEST(ByteScan, WordTestsMeanWhatTheirBytesSay) {
   std::vector<std::array<unsigned char, 8>> words;
   for (int b = 0; b < 256; ++b) {
     for (std::size_t at = 0; at < 8; ++at) {
-      for (const unsigned char filler : {0x41, 0x20, 0x7D, 0x00, 0xFF}) {
+      for (const int filler : {0x41, 0x20, 0x7D, 0x00, 0xFF}) {
         std::array<unsigned char, 8> w;
-        w.fill(filler);
+        w.fill(static_cast<unsigned char>(filler));
         w[at] = static_cast<unsigned char>(b);
         words.push_back(w);
       }

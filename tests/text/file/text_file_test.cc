@@ -181,7 +181,7 @@ TEST_F(TextFileTest, ReadsLinesAsListed) {
 TEST_F(TextFileTest, FileBytesOfAllReadsAddUpToTheSizeLessTheEndMark) {
   std::string bytes;
   for (int i = 0; i < 50; ++i) {
-    bytes += std::string(static_cast<std::size_t>(i * 13 % 400), 'a' + i % 26);
+    bytes += std::string(static_cast<std::size_t>(i * 13 % 400), static_cast<char>('a' + i % 26));
     bytes += i % 7 == 0 ? "\t\r\r\n" : "\r\n";
   }
   bytes += "\x1a";

@@ -491,7 +491,8 @@ TEST(NumberMeter, BarIsTheWholePartOfTheExactRatio) {
     std::vector<std::int64_t> dones = {0, 1, total / 3, total / 2, total - 1, total};
     // For each bar step k, the dones just below and at 50 * done == k * total.
     for (std::int64_t k = 1; k <= 50; k += 7) {
-      const auto at = static_cast<std::int64_t>(static_cast<unsigned __int128>(k) * total / 50);
+      const auto at = static_cast<std::int64_t>(static_cast<unsigned __int128>(k) *
+                                                static_cast<unsigned __int128>(total) / 50);
       for (std::int64_t d : {at - 1, at, at + 1}) {
         if (d >= 0 && d <= total) dones.push_back(d);
       }
