@@ -40,7 +40,7 @@ void ReadTheFile(std::uint8_t settings, std::string_view bytes) {
   std::string record(record_length, '?');
   TextFile file(fs, record.data(), record_length, /*creatable=*/false);
   file.SetName("listing");
-  OpenFile(file, kReadWriteDenyWrite, error);
+  OpenFile(file, error);
   Require(!error.failed(), "the file opens");
   Require(FileBytes(file, error) == static_cast<std::int64_t>(at_opening.size()),
           "FileBytes before the first read is the size");

@@ -178,7 +178,7 @@ int Convert(RunState& run, const CommandLine& command_line) {
   run.console.Settle();
 
   run.input.SetName(run.InputOpenName);
-  OpenFile(run.input, kReadWriteDenyWrite, run.error);
+  OpenFile(run.input, run.error);
   if (run.error.failed()) {
     TypeOpenError(run, run.InputName.view(), run.InputOpenName);
     return kExitFailure;

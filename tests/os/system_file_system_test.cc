@@ -50,7 +50,7 @@ class SystemFileSystemTest : public ::testing::Test {
   // Opens `name` in `file` the way the run does; true on success.
   bool Open(TextFile& file, std::string_view name) {
     file.SetName(Path(name));
-    OpenFile(file, kReadWriteDenyWrite, error_);
+    OpenFile(file, error_);
     return error_.LastErrorCode == 0;
   }
 
@@ -149,7 +149,7 @@ TEST_F(SystemFileSystemTest, AFileThatMayOnlyBeReadOpensOnlyAsAnInput) {
           if (c.output) {
             CreateFile(file, error);
           } else {
-            OpenFile(file, kReadWriteDenyWrite, error);
+            OpenFile(file, error);
           }
           if (error.failed()) return error.LastErrorCode << 2;
           if (!c.output) {
@@ -181,14 +181,14 @@ TEST_F(SystemFileSystemTest, OpenFileWithoutHandlesLeftFailsWithTooManyOpenFiles
     // A first open, of a file that is not there, while descriptors are left: the undefined
     // behaviour sanitizer needs one to look at a type the first time it meets it.
     input.SetName(path + ".missing");
-    OpenFile(input, kReadWriteDenyWrite, error);
+    OpenFile(input, error);
     input.SetName(path);
     // Lower the limit and use up what is left.
     const rlimit limit = {16, 16};
     if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 100;
     std::vector<int> used;
     for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) used.push_back(fd);
-    OpenFile(input, kReadWriteDenyWrite, error);
+    OpenFile(input, error);
     for (const int fd : used) ::close(fd);  // given back before the objects go
     return static_cast<int>(error.LastErrorCode);
   });

@@ -122,14 +122,12 @@ void ReserveBuffers(TextFile& file, ErrorState& error) {
   if (!file.Reserve()) error.Fail(kInsufficientMemory);
 }
 
-void OpenFile(TextFile& file, std::uint8_t /*mode*/, ErrorState& error) {
+void OpenFile(TextFile& file, ErrorState& error) {
   error.Reset();
   if (file.open_) return error.Fail(kFileAlreadyOpen);
   if (!file.Reserve()) return error.Fail(kInsufficientMemory);
-  // The file system's sharing stands in for the sharing bits: what the run reads, others may
-  // read too, and nobody may write meanwhile. The run never writes a file it opens this way,
-  // so it does not ask to: a read-only listing reads as any other, and whoever watches the
-  // listing for writes is not told of one.
+  // The run never writes a file it opens this way, so it does not ask to: a read-only listing
+  // reads as any other, and whoever watches the listing for writes is not told of one.
   FileHandle handle = kNoFile;
   FileStatus status = file.fs_.OpenExisting(file.name_, handle);
   std::int64_t size = 0;

@@ -16,14 +16,6 @@
 
 namespace brevor {
 
-/// Access mode of OpenFile: low three bits the access, bits 4 to 6 the sharing.
-inline constexpr std::uint8_t kAccessRead = 0x00;
-inline constexpr std::uint8_t kAccessWrite = 0x01;  // widened to read and write
-inline constexpr std::uint8_t kAccessReadWrite = 0x02;
-inline constexpr std::uint8_t kShareDenyWrite = 0x20;  // others may read, not write
-/// 0x22, the mode the run opens both of its files with.
-inline constexpr std::uint8_t kReadWriteDenyWrite = kAccessReadWrite | kShareDenyWrite;
-
 class TextFile {
  public:
   /// The read-ahead stretch, unless twice the record is more. Big enough that a listing is read
@@ -48,7 +40,7 @@ class TextFile {
 
  private:
   friend void ReserveBuffers(TextFile& file, ErrorState& error);
-  friend void OpenFile(TextFile& file, std::uint8_t mode, ErrorState& error);
+  friend void OpenFile(TextFile& file, ErrorState& error);
   friend void CreateFile(TextFile& file, ErrorState& error);
   friend void SetToStart(TextFile& file, ErrorState& error);
   friend void NextLine(TextFile& file, ErrorState& error);
@@ -98,8 +90,9 @@ class TextFile {
 /// Sets up the file's buffers ahead of its OpenFile, which then uses them: a run can make sure
 /// of the memory before it empties its output. 8 when it cannot be had.
 void ReserveBuffers(TextFile& file, ErrorState& error);
-/// Opens the existing file to read it: a file read is never written, whatever `mode` asks.
-void OpenFile(TextFile& file, std::uint8_t mode, ErrorState& error);
+/// Opens the existing file to read it, and only to read it: others may read it meanwhile, but
+/// nobody may write it (the file system's sharing).
+void OpenFile(TextFile& file, ErrorState& error);
 /// Creates the file or empties it, and leaves it open to write: it is held from before its
 /// first byte is lost until it is closed, so nobody can take it in between.
 void CreateFile(TextFile& file, ErrorState& error);

@@ -33,7 +33,7 @@ class TextFileTest : public ::testing::Test {
   // Opens `name` in `file` the way the run does; true on success.
   bool Open(TextFile& file, std::string_view name) {
     file.SetName(Path(name));
-    OpenFile(file, kReadWriteDenyWrite, error_);
+    OpenFile(file, error_);
     return error_.LastErrorCode == 0;
   }
 
@@ -385,18 +385,16 @@ TEST_F(TextFileTest, ReadsSeeTheLinesWritten) {
   EXPECT_EQ(texts, (std::vector<std::string>{"A", "B", "C"}));
 }
 
-// A file opened rather than created is only read, whatever the mode asks: nothing is written
-// to it, nor to the listing it is.
+// A file opened rather than created is only read, even one that may be created: nothing is
+// written to it.
 TEST_F(TextFileTest, OnlyACreatedFileIsWritten) {
-  for (const std::uint8_t mode :
-       {std::uint8_t{kAccessRead | kShareDenyWrite}, std::uint8_t{kAccessWrite | kShareDenyWrite},
-        kReadWriteDenyWrite}) {
-    SCOPED_TRACE(static_cast<int>(mode));
+  for (const bool creatable : {false, true}) {
+    SCOPED_TRACE(creatable ? "creatable" : "not creatable");
     Write("out", "OLD\r\n");
     PaddedString<kOutputRecord> record;
-    TextFile output(fs_, record.data(), kOutputRecord, true);
+    TextFile output(fs_, record.data(), kOutputRecord, creatable);
     output.SetName(Path("out"));
-    OpenFile(output, mode, error_);
+    OpenFile(output, error_);
     ASSERT_EQ(error_.LastErrorCode, 0);
     AssignPadded(record, "L");
     AddLine(output, error_);
@@ -449,7 +447,7 @@ TEST_F(TextFileTest, AFileHeldOpenIsNeitherOpenedAgainNorEmptied) {
     EXPECT_EQ(error_.Cause, FailureCause::kHeldByThisRun);
     EXPECT_EQ(Read("list"), "ENTRY\r\n");
     EXPECT_FALSE(output.is_open());
-    OpenFile(output, kReadWriteDenyWrite, error_);
+    OpenFile(output, error_);
     EXPECT_EQ(error_.LastErrorCode, kFileAlreadyLocked);
     EXPECT_EQ(Clip(error_.LastErrorText.view()), "File Is Already Locked");
     EXPECT_FALSE(output.is_open());
@@ -535,7 +533,7 @@ TEST_F(TextFileTest, DiskFaultsReachTheErrorState) {
     if (c.created) {
       CreateFile(file, error);
     } else {
-      OpenFile(file, kReadWriteDenyWrite, error);
+      OpenFile(file, error);
     }
     ASSERT_FALSE(error.failed());
     fs.Fail(c.call, c.code, 0, kSystemError);
@@ -564,7 +562,7 @@ TEST_F(TextFileTest, OpeningAndCreatingFailAsTheFileSystemSays) {
     TextFile f(fs, record.data(), kInputRecord, true);
     f.SetName("in");
     fs.Fail(call, code);
-    OpenFile(f, kReadWriteDenyWrite, error_);
+    OpenFile(f, error_);
     EXPECT_EQ(error_.LastErrorCode, reported);
     EXPECT_FALSE(f.is_open());
     EXPECT_EQ(fs.open_handles(), 0u);
