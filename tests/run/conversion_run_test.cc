@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "os/error_code.h"
-#include "testing/memory_file_system.h"
 #include "os/system_error.h"
+#include "testing/memory_file_system.h"
 #include "testing/support/error_line.h"
 #include "testing/support/files.h"
 #include "testing/support/golden.h"
@@ -519,8 +519,14 @@ TEST(ConversionRun, QueueOverflowEndsTheRunKeepingEarlierEntries) {
   for (int i = 0; i < 70000; ++i) listing += std::string(31, ' ') + "| more\r\n";
   WriteFileBytes(dir.File("input.dir"), listing);
 
-  const testing::ProcessResult result = testing::RunProgram({"input.dir", "files.bbs"}, dir.path());
+  testing::Launch launch{{"input.dir", "files.bbs"}, dir.path()};
+  launch.capture_stderr = true;
+  const testing::ProcessResult result = testing::RunProgram(launch);
   EXPECT_EQ(result.status, 1);
+  // The piece of line 65,537 would be the 65,536th of its entry.
+  EXPECT_EQ(result.stderr_bytes,
+            "brevor: input.dir: more than 65,535 description lines for one entry, at input "
+            "line 65,537\n");
   EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")),
             "KEPT.ZIP            1  01-01-95  Written before overflow\r\n");
   const std::string error_line = ErrorLine("Insufficient Memory");

@@ -372,6 +372,40 @@ TEST(RunFault, AListingThatMayOnlyBeReadConvertsAsAnyOther) {
   }
 }
 
+// An output on a medium mounted read-only is refused, and what a job that throws the console
+// away sees says why in the system's words; the old listing stays, and so does the medium.
+TEST(RunFault, AnOutputOnAReadOnlyMediumIsRefusedInTheSystemsWords) {
+  const std::string listing = testing::SampleListing(3);
+  const std::string old = "AN OLDER LISTING.ZIP\r\n";
+  TempDir dir;
+  WriteFileBytes(dir.File("input.dir"), listing);
+  ASSERT_EQ(::mkdir(dir.File("ro").c_str(), 0755), 0);
+  const int status = testing::RunInChild([&] {
+    if (!testing::EnterMountNamespace() || ::mount("brevor-test", dir.File("ro").c_str(), "tmpfs",
+                                                   MS_NOSUID | MS_NODEV, "size=1m") != 0) {
+      return testing::kNoNamespaceOfOurOwn;
+    }
+    WriteFileBytes(dir.File("ro/files.bbs"), old);
+    if (::mount(nullptr, dir.File("ro").c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+      return testing::kNoNamespaceOfOurOwn;
+    }
+    Launch launch{{"input.dir", "ro/files.bbs"}, dir.path()};
+    launch.capture_stderr = true;
+    const testing::ProcessResult run = testing::RunProgram(launch);
+    WriteFileBytes(dir.File("console"), run.stdout_bytes);
+    WriteFileBytes(dir.File("told"), run.stderr_bytes);
+    WriteFileBytes(dir.File("output.after"), ReadFileBytes(dir.File("ro/files.bbs")));
+    return run.status;
+  });
+  if (status == testing::kNoNamespaceOfOurOwn) GTEST_SKIP() << "no file system of our own";
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(ReadFileBytes(dir.File("console")), Announced("INPUT.DIR", "RO/FILES.BBS") +
+                                                    "Error Opening RO/FILES.BBS " +
+                                                    ErrorLine("Access Denied"));
+  EXPECT_EQ(ReadFileBytes(dir.File("told")), "brevor: ro/files.bbs: Read-only file system\n");
+  EXPECT_EQ(ReadFileBytes(dir.File("output.after")), old);
+}
+
 // Names go to the system's file calls and to the console as bytes, never through a shell or a
 // format.
 TEST(RunFault, NamesAreTakenLiterally) {
