@@ -321,6 +321,17 @@ TEST(RunFault, RefusedOpensLeaveTheListingAsItWas) {
   }
 }
 
+// In a child in a mount namespace of its own: a file system in memory at `folder`, filled by
+// `fill` and then mounted read-only. False when the system gives no such namespace.
+bool MountReadOnly(const std::string& folder, const std::function<void()>& fill) {
+  if (!testing::EnterMountNamespace() ||
+      ::mount("brevor-test", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") != 0) {
+    return false;
+  }
+  fill();
+  return ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
 // A listing that may only be read, on a read-only medium or as a file of another user's,
 // converts as the same listing anywhere else does, and stays as it was.
 TEST(RunFault, AListingThatMayOnlyBeReadConvertsAsAnyOther) {
@@ -350,12 +361,8 @@ TEST(RunFault, AListingThatMayOnlyBeReadConvertsAsAnyOther) {
     TempDir dir;
     ASSERT_EQ(::mkdir(dir.File("ro").c_str(), 0755), 0);
     const int status = testing::RunInChild([&] {
-      if (!testing::EnterMountNamespace() || ::mount("brevor-test", dir.File("ro").c_str(), "tmpfs",
-                                                     MS_NOSUID | MS_NODEV, "size=1m") != 0) {
-        return testing::kNoNamespaceOfOurOwn;
-      }
-      WriteFileBytes(dir.File("ro/input.dir"), listing);
-      if (::mount(nullptr, dir.File("ro").c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+      if (!MountReadOnly(dir.File("ro"),
+                         [&] { WriteFileBytes(dir.File("ro/input.dir"), listing); })) {
         return testing::kNoNamespaceOfOurOwn;
       }
       const Outcome run = RunIn(dir.path(), {"ro/input.dir", "files.bbs"}, "files.bbs");
@@ -381,12 +388,7 @@ TEST(RunFault, AnOutputOnAReadOnlyMediumIsRefusedInTheSystemsWords) {
   WriteFileBytes(dir.File("input.dir"), listing);
   ASSERT_EQ(::mkdir(dir.File("ro").c_str(), 0755), 0);
   const int status = testing::RunInChild([&] {
-    if (!testing::EnterMountNamespace() || ::mount("brevor-test", dir.File("ro").c_str(), "tmpfs",
-                                                   MS_NOSUID | MS_NODEV, "size=1m") != 0) {
-      return testing::kNoNamespaceOfOurOwn;
-    }
-    WriteFileBytes(dir.File("ro/files.bbs"), old);
-    if (::mount(nullptr, dir.File("ro").c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+    if (!MountReadOnly(dir.File("ro"), [&] { WriteFileBytes(dir.File("ro/files.bbs"), old); })) {
       return testing::kNoNamespaceOfOurOwn;
     }
     Launch launch{{"input.dir", "ro/files.bbs"}, dir.path()};
