@@ -109,13 +109,13 @@ std::string Summary(const RunState& run) {
       Counted(entries.LinesBeforeFirstEntry, "line", "lines"), " before the first entry dropped.");
 }
 
-// One line read (`bytes` consumed): through the meter and, unless it is blank, through the
-// listing converter. False, with the error state set, when a write or a queue add failed.
-bool TakeLine(RunState& run, std::int64_t bytes, bool blank, DescriptionField& line) {
+// The line just read (`bytes` consumed): through the meter and, unless it is blank, through
+// the listing converter. False, with the error state set, when a write or a queue add failed.
+bool TakeLine(RunState& run, std::int64_t bytes) {
   ++run.LinesRead;
   run.BytesDone += bytes;
   ShowProgress(run.meter, run.BytesDone, run.BytesTotal, run.console);
-  return blank || ConvertLine(run.entries, line, run.console);
+  return IsBlank(run.Line) || ConvertLine(run.entries, run.Line, run.console);
 }
 
 // Every line of the input through TakeLine, one after the other. Null when all were taken;
@@ -127,7 +127,7 @@ const std::string* ConvertLines(RunState& run) {
     if (run.error.LastErrorCode == kRecordNotAvailable) return nullptr;  // the end of the input
     // A read that failed is no end: the listing would be reported whole while it is not.
     if (run.error.failed()) return &run.InputOpenName;
-    if (!TakeLine(run, FileBytes(run.input, run.error), IsBlank(run.Line), run.Line)) {
+    if (!TakeLine(run, FileBytes(run.input, run.error))) {
       return &FailedFile(run);
     }
   }
