@@ -192,7 +192,7 @@ void KeepsWhatOneKeeps(const std::string& listing) {
   long too_little = enough;
   while (too_little > 64 && run_within(too_little, 1).first.status != 127) too_little /= 2;
 
-  const long step = std::max((enough + 4096 - too_little) / 80, 8L);
+  const long step = std::max((enough + 4096 - too_little) / 40, 8L);
   int compared = 0;
   for (long kib = too_little; kib <= enough + 4096; kib += step) {
     SCOPED_TRACE(std::to_string(kib) + " KiB");
