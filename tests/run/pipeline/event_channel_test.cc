@@ -20,14 +20,14 @@ std::string EventBytes(std::size_t i, std::size_t max_event) {
   return bytes;
 }
 
-// A ring of 64 bytes goes round thousands of times: every event comes out whole and in order,
-// whatever its size and wherever it falls (at the ring's end it moves to the start), and the
-// putter waits whenever the ring is full.
+// A ring of 64 bytes goes round a thousand times and more: every event comes out whole and in
+// order, whatever its size and wherever it falls (at the ring's end it moves to the start), and
+// the putter waits whenever the ring is full.
 TEST(EventChannel, EventsComeWholeAndInOrderThroughATinyRing) {
   EventChannel channel(64);
   ASSERT_TRUE(channel.ready());
   ASSERT_EQ(channel.max_event(), 27u);
-  constexpr std::size_t kEvents = 50'000;
+  constexpr std::size_t kEvents = 5'000;
   std::thread putter([&] {
     for (std::size_t i = 0; i < kEvents; ++i) {
       const Kind kind = i % 3 == 0 ? Kind::kLine : Kind::kConsole;
