@@ -40,6 +40,15 @@ std::string ListingOfLongLines(int entries) {
   return listing;
 }
 
+// A signal taken between a check and the write it lets begin came through about once in a
+// hundred runs: enough rounds for that. A sanitized program runs many times slower, and
+// takes fewer: what it checks is there whatever the timing.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int kRounds = 6;
+#else
+constexpr int kRounds = 60;
+#endif
+
 std::vector<pid_t> ThreadsOf(pid_t pid) {
   std::vector<pid_t> threads;
   const std::string folder = "/proc/" + std::to_string(pid) + "/task";
@@ -63,9 +72,8 @@ TEST(EndingSignal, TakenByAnyThreadItLetsTheLineBeingWrittenFinish) {
 
   int runs = 0;
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    for (int round = 0; round < 60; ++round) {
-      // Each round signals the next thread of the run (the writing one is its first). A signal
-      // taken between a check and the write it lets begin came through once in a hundred runs.
+    for (int round = 0; round < kRounds; ++round) {
+      // Each round signals the next thread of the run (the writing one is its first).
       SCOPED_TRACE(::testing::Message() << "signal " << signal << ", round " << round);
       TempDir dir;
       WriteFileBytes(dir.File("input.dir"), listing);
