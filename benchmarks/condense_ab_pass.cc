@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "condense/condense.h"
+#include "testing/captured_console.h"
 #include "text/console/console.h"
 #include "text/field/text_ops.h"
 

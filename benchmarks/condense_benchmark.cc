@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "condense/condense.h"
+#include "testing/captured_console.h"
 #include "testing/reference/condense_reference.h"
 #include "text/field/text_ops.h"
 

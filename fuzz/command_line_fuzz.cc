@@ -22,6 +22,7 @@
 #include "fuzz/support/require.h"
 #include "run/run_state.h"
 #include "run/start_run.h"
+#include "testing/captured_console.h"
 #include "testing/memory_file_system.h"
 #include "text/command/command_line.h"
 #include "text/console/console.h"

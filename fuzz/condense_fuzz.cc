@@ -9,6 +9,7 @@
 
 #include "condense/condense.h"
 #include "fuzz/support/require.h"
+#include "testing/captured_console.h"
 #include "testing/reference/condense_reference.h"
 #include "text/console/console.h"
 #include "text/field/text_ops.h"

@@ -13,6 +13,7 @@
 
 #include "fuzz/support/require.h"
 #include "run/conversion_run.h"
+#include "testing/captured_console.h"
 #include "testing/listing_oracle.h"
 #include "testing/memory_file_system.h"
 #include "text/command/command_line.h"

@@ -1,6 +1,7 @@
 #include "testing/listing_oracle.h"
 
 #include "condense/condense.h"
+#include "testing/captured_console.h"
 #include "text/console/console.h"
 #include "text/field/fields.h"
 #include "text/field/text_ops.h"

@@ -18,7 +18,7 @@ class StdoutConsole final : public Console {
   explicit StdoutConsole(StdoutTraits traits = {}) : traits_(traits) {}
   void Write(std::string_view bytes) override;
   bool ShadeInUtf8() const override { return traits_.shade_in_utf8; }
-  /// The failure's StandardErrorLine on standard error, unless that is the file standard
+  /// "brevor: ", the text and a line feed on standard error, unless that is the file standard
   /// output writes to (a terminal, 2>&1).
   void ReportFailure(std::string_view text) override;
   /// On a terminal only, on a line of its own after whatever the run left.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "testing/captured_console.h"
 #include "testing/support/field.h"
 #include "text/console/console.h"
 

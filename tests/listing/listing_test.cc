@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/captured_console.h"
 #include "testing/listing_oracle.h"
 #include "testing/memory_file_system.h"
 #include "text/field/text_ops.h"

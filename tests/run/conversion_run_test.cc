@@ -19,6 +19,7 @@
 
 #include "os/error_code.h"
 #include "os/system_error.h"
+#include "testing/captured_console.h"
 #include "testing/memory_file_system.h"
 #include "testing/support/error_line.h"
 #include "testing/support/files.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/captured_console.h"
 #include "testing/exact_meter.h"
 #include "testing/support/shade.h"
 

@@ -5,8 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "testing/memory_file_system.h"
 #include "run/run_state.h"
+#include "testing/captured_console.h"
+#include "testing/memory_file_system.h"
 
 namespace brevor {
 namespace {

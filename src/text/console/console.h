@@ -16,15 +16,6 @@ enum StandardStream : unsigned {
   kStandardError = 2,
 };
 
-/// The line standard error gets for a failure told in `text` ("NAME: REASON", or a word of
-/// the usage): the program's name before it, a line feed after it, as Linux tools write them.
-inline std::string StandardErrorLine(std::string_view text) {
-  std::string line = "brevor: ";
-  line.append(text);
-  line.push_back('\n');
-  return line;
-}
-
 class Console {
  public:
   virtual ~Console() = default;
@@ -34,8 +25,8 @@ class Console {
   /// otherwise the shade is the single byte 0xB1.
   virtual bool ShadeInUtf8() const { return false; }
   /// A failure (or a word of the usage) told once more, in `text` ("NAME: REASON"), where a
-  /// job that throws the console away still sees it: standard error, as StandardErrorLine
-  /// gives it, where that is another file than the console. By default nowhere.
+  /// job that throws the console away still sees it: on standard error as "brevor: " and the
+  /// text and a line feed, where that is another file than the console. By default nowhere.
   virtual void ReportFailure(std::string_view /*text*/) {}
   /// A line only for a person watching the run; a console that is a file or a pipe drops it,
   /// as by default.
@@ -46,38 +37,6 @@ class Console {
   /// Which of the streams this console writes to (kStandardOutput, kStandardError) write into
   /// the regular file `file`: a run must not type into a file it reads or writes.
   virtual unsigned StreamsInto(const FileIdentity& /*file*/) const { return 0; }
-};
-
-/// Keeps everything typed, for tests.
-class CapturedConsole final : public Console {
- public:
-  explicit CapturedConsole(bool shade_in_utf8 = false) : shade_in_utf8_(shade_in_utf8) {}
-  void Write(std::string_view bytes) override { bytes_.append(bytes); }
-  bool ShadeInUtf8() const override { return shade_in_utf8_; }
-  void ReportFailure(std::string_view text) override { failures_ += StandardErrorLine(text); }
-  void Remark(std::string_view line) override { remarks_.append(line); }
-  unsigned StreamsInto(const FileIdentity& file) const override {
-    return (output_file_ == file ? kStandardOutput : 0u) |
-           (error_file_ == file ? kStandardError : 0u);
-  }
-  const std::string& bytes() const { return bytes_; }
-  /// What standard error got: every failure line reported, one after the other.
-  const std::string& failures() const { return failures_; }
-  /// Every remark, one after the other as given.
-  const std::string& remarks() const { return remarks_; }
-  void Clear() { bytes_.clear(); }
-  /// Standard output, or standard error, writes into `file` from now on.
-  void SetOutputFile(const FileIdentity& file) { output_file_ = file; }
-  void SetErrorFile(const FileIdentity& file) { error_file_ = file; }
-
- private:
-  bool shade_in_utf8_;
-  std::string bytes_;
-  std::string failures_;
-  std::string remarks_;
-  // No file has the identity of all ones: a console of a test writes into no file at first.
-  FileIdentity output_file_{~0ull, ~0ull};
-  FileIdentity error_file_{~0ull, ~0ull};
 };
 
 /// Writes the value to the console byte for byte: no line end, no translation.

@@ -10,6 +10,7 @@
 #include "condense/condense.h"
 #include "condense/engine/working_text.h"
 #include "condense/rules/condense_rules.h"
+#include "testing/captured_console.h"
 #include "testing/reference/condense_reference.h"
 #include "testing/reference/rewrite.h"
 #include "testing/support/field.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "testing/captured_console.h"
 #include "testing/support/field.h"
 #include "text/console/console.h"
 #include "text/field/text_ops.h"
