@@ -121,7 +121,7 @@ FileStatus MemoryFileSystem::OpenExisting(std::string_view name, FileHandle& han
   return {};
 }
 
-FileStatus MemoryFileSystem::CreateOrTruncate(std::string_view name, FileHandle& handle) {
+FileStatus MemoryFileSystem::CreateOrOpen(std::string_view name, FileHandle& handle) {
   LetPeerIn();
   const Lock lock(mutex_);
   handle = kNoFile;
@@ -134,8 +134,17 @@ FileStatus MemoryFileSystem::CreateOrTruncate(std::string_view name, FileHandle&
   Node* node = found->second.get();
   if (node->directory || node->read_only) return kAccessDenied;
   if (Held(node)) return {kFileAlreadyLocked, 0, FailureCause::kHeldByThisRun};
-  node->bytes.clear();
   handle = Open(found->second, /*writable=*/true);
+  return {};
+}
+
+FileStatus MemoryFileSystem::Empty(FileHandle handle) {
+  LetPeerIn();
+  const Lock lock(mutex_);
+  const Opened* opened = Find(handle);
+  if (opened == nullptr || !opened->writable) return kAccessDenied;
+  if (const FileStatus status = Injected(Call::kEmpty); status != 0) return status;
+  opened->node->bytes.clear();
   return {};
 }
 

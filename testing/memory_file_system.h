@@ -22,7 +22,7 @@ namespace brevor {
 
 class MemoryFileSystem final : public FileSystem {
  public:
-  enum class Call { kOpen, kCreate, kRead, kWrite, kSize, kClose };
+  enum class Call { kOpen, kCreate, kRead, kWrite, kSize, kClose, kEmpty };
 
   /// The file `name` holds exactly `bytes` afterwards; it is made if need be. Every name of
   /// the file, and every open handle of it, sees the change.
@@ -33,7 +33,8 @@ class MemoryFileSystem final : public FileSystem {
   void Link(std::string_view alias, std::string_view name);
   /// A directory: opening or creating it is refused with 5, and names below it can be made.
   void MakeDirectory(std::string_view name);
-  /// From now on the file may only be read: emptying it is refused with 5.
+  /// From now on the file may only be read: opening it to write, and so emptying it, is
+  /// refused with 5.
   void SetReadOnly(std::string_view name);
 
   bool Exists(std::string_view name) const;
@@ -55,7 +56,8 @@ class MemoryFileSystem final : public FileSystem {
   FileStatus OpenExisting(std::string_view name, FileHandle& handle) override;
   FileStatus Close(FileHandle handle) override;
   FileStatus SizeOf(FileHandle handle, std::int64_t& size) override;
-  FileStatus CreateOrTruncate(std::string_view name, FileHandle& handle) override;
+  FileStatus CreateOrOpen(std::string_view name, FileHandle& handle) override;
+  FileStatus Empty(FileHandle handle) override;
   FileStatus ReadAt(FileHandle handle, std::int64_t offset, char* data, std::size_t size,
                     std::size_t& done) override;
   FileStatus WriteAt(FileHandle handle, std::int64_t offset, const char* data,
@@ -104,7 +106,7 @@ class MemoryFileSystem final : public FileSystem {
 #endif
   std::map<std::string, std::shared_ptr<Node>, std::less<>> names_;
   std::vector<Opened> handles_;  // by handle
-  Fault faults_[6];
+  Fault faults_[7];
   std::function<void()> peer_;
   bool in_peer_ = false;
 };

@@ -27,10 +27,18 @@ class EntryWriter {
   virtual bool Write(std::string_view line, ErrorState& error) = 0;
 };
 
+/// Whether `record`, a line read as the input's lines are, is blank or an entry line: every
+/// line a run writes is one. An output that holds nothing else is one a run may write again,
+/// and may be emptied; any other line (a continuation line, a header) says it is a listing
+/// that nothing could make again.
+bool IsLineARunMayWrite(std::string_view record);
+
 struct EntryAssembly {
   /// Both must outlive the assembly; the error state is the run's, shared with the input.
   EntryAssembly(FileSystem& files, ErrorState& error_state)
-      : error(error_state), output(files, LINE.data(), decltype(LINE)::kCapacity, true) {}
+      : error(error_state), output(files, LINE.data(), decltype(LINE)::kCapacity, true) {
+    output.SetLosableLines({DescriptionField::kCapacity, &IsLineARunMayWrite});
+  }
   EntryAssembly(const EntryAssembly&) = delete;
   EntryAssembly& operator=(const EntryAssembly&) = delete;
 

@@ -61,6 +61,10 @@ bool IsEntryLine(const DescriptionField& Line) {
   return std::memchr(Line.data(), '.', kNameColumns) != nullptr;
 }
 
+bool IsLineARunMayWrite(std::string_view record) {
+  return IsBlank(record) || record.substr(0, kNameColumns).find('.') != std::string_view::npos;
+}
+
 namespace {
 
 // An entry line has come, or the end of the input: the pending entry is written, or counted as

@@ -24,11 +24,12 @@ enum ErrorCode : std::uint16_t {
 
 /// Why a call failed, where the code alone does not say it.
 enum class FailureCause : std::uint8_t {
-  kSystem,         // the system refused: `system` holds its error number, where it gave one
-  kHeldByThisRun,  // the file is one the run holds already (its output names its input)
-  kHeldElsewhere,  // another program or run holds the file
-  kNotAFile,       // a listing to read that is a pipe, a device, a socket or a directory
-  kQueueFull,      // more description pieces for one entry than the queue holds
+  kSystem,           // the system refused: `system` holds its error number, where it gave one
+  kHeldByThisRun,    // the file is one the run holds already (its output names its input)
+  kHeldElsewhere,    // another program or run holds the file
+  kNotAFile,         // a listing to read that is a pipe, a device, a socket or a directory
+  kQueueFull,        // more description pieces for one entry than the queue holds
+  kHoldsOtherLines,  // an output to be emptied holds lines a run never writes (a listing?)
 };
 
 /// What a call of the file system gives: 0 on success, else the run's code for the failure

@@ -42,11 +42,16 @@ class FileSystem {
   /// program or run holds it in a way that excludes reading (kHeldElsewhere).
   virtual FileStatus OpenExisting(std::string_view name, FileHandle& handle) = 0;
 
-  /// Creates the file, or empties an existing one, and keeps it open to read and write it. It
-  /// is held from before its first byte is lost until Close, with one handle throughout: there
-  /// is no moment at which another may take it. 2, 3, 4, 5 and 32 as for OpenExisting, but for
-  /// a file that exists and may not be emptied (5); a refused file keeps every byte.
-  virtual FileStatus CreateOrTruncate(std::string_view name, FileHandle& handle) = 0;
+  /// Creates the file, or opens an existing one as it is, and keeps it open to read and write
+  /// it. It is held from here until Close, with one handle throughout: there is no moment at
+  /// which another may take it, and whoever holds it may look at it before Empty loses a byte.
+  /// 2, 3, 4, 5 and 32 as for OpenExisting, but for a file that exists and may not be written
+  /// (5); a refused file keeps every byte.
+  virtual FileStatus CreateOrOpen(std::string_view name, FileHandle& handle) = 0;
+
+  /// Cuts a file held by CreateOrOpen to length 0; a device, which has no length, is left as it
+  /// is. 5 when the system refuses.
+  virtual FileStatus Empty(FileHandle handle) = 0;
 
   /// Reads up to `size` bytes at `offset`; `done` is less than `size` only at the end of the
   /// file. 5 on failure.

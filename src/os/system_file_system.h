@@ -18,7 +18,8 @@ class SystemFileSystem final : public FileSystem {
   }
 
   FileStatus OpenExisting(std::string_view name, FileHandle& handle) override;
-  FileStatus CreateOrTruncate(std::string_view name, FileHandle& handle) override;
+  FileStatus CreateOrOpen(std::string_view name, FileHandle& handle) override;
+  FileStatus Empty(FileHandle handle) override;
   FileStatus ReadAt(FileHandle handle, std::int64_t offset, char* data, std::size_t size,
                     std::size_t& done) override;
   FileStatus WriteAt(FileHandle handle, std::int64_t offset, const char* data,

@@ -154,13 +154,13 @@ FileStatus SystemFileSystem::OpenExisting(std::string_view name, FileHandle& han
   return {};
 }
 
-FileStatus SystemFileSystem::CreateOrTruncate(std::string_view name, FileHandle& handle) {
+FileStatus SystemFileSystem::CreateOrOpen(std::string_view name, FileHandle& handle) {
   handle = kNoFile;
   const std::string path(name);
   if (path.find('\0') != std::string::npos) return {kFileNotFound, ENOENT};
   // Opened without O_TRUNC: a file this object or another run holds must be recognised before
-  // any byte of it is lost. What is checked, locked and emptied is the one open descriptor, so
-  // nothing can come between, not even a rename.
+  // any byte of it is lost. What is checked, locked, looked at and emptied is the one open
+  // descriptor, so nothing can come between, not even a rename.
   const int fd = OpenDescriptor(path, O_RDWR | O_CREAT, 0666);
   if (fd < 0) {
     const int error = errno;
@@ -178,17 +178,21 @@ FileStatus SystemFileSystem::CreateOrTruncate(std::string_view name, FileHandle&
     status = {kAccessDenied, errno};
   } else {
     status = Hold(held_, fd, st, LOCK_EX);
-    // Devices such as /dev/null have no length to cut.
-    if (status == 0 && S_ISREG(st.st_mode) && st.st_size != 0 && ::ftruncate(fd, 0) != 0) {
-      status = {kAccessDenied, errno};
-      held_.Forget(fd);
-    }
   }
   if (status != 0) {
     ::close(fd);
     return status;
   }
   handle = fd;
+  return {};
+}
+
+FileStatus SystemFileSystem::Empty(FileHandle handle) {
+  struct stat st;
+  if (::fstat(Descriptor(handle), &st) != 0) return {kAccessDenied, errno};
+  // Devices such as /dev/null have no length to cut.
+  if (!S_ISREG(st.st_mode) || st.st_size == 0) return {};
+  if (::ftruncate(Descriptor(handle), 0) != 0) return {kAccessDenied, errno};
   return {};
 }
 

@@ -104,13 +104,13 @@ FileStatus SystemFileSystem::OpenExisting(std::string_view name, FileHandle& han
   return Hold(held_, h, handle);
 }
 
-FileStatus SystemFileSystem::CreateOrTruncate(std::string_view name, FileHandle& handle) {
+FileStatus SystemFileSystem::CreateOrOpen(std::string_view name, FileHandle& handle) {
   handle = kNoFile;
   const std::string path(name);
   if (path.find('\0') != std::string::npos) return {kFileNotFound, ERROR_FILE_NOT_FOUND};
-  // OPEN_ALWAYS rather than CREATE_ALWAYS: a held file must be recognised before any byte of
-  // it is lost. The one handle that is checked and emptied is the one the lines are written
-  // with, so no other program can come between.
+  // OPEN_ALWAYS rather than CREATE_ALWAYS: a held file must be recognised, and may be looked
+  // at, before any byte of it is lost. The one handle that is checked and emptied is the one
+  // the lines are written with, so no other program can come between.
   const HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
@@ -124,17 +124,16 @@ FileStatus SystemFileSystem::CreateOrTruncate(std::string_view name, FileHandle&
     }
     return OpenFailure(error);
   }
-  const FileStatus held = Hold(held_, h, handle);
-  if (held != 0) return held;
-  if (::GetFileType(h) == FILE_TYPE_DISK) {
-    // Devices such as NUL have no length to cut.
-    LARGE_INTEGER start{};
-    if (!::SetFilePointerEx(h, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(h)) {
-      const FileStatus status = LastFailure(kAccessDenied);
-      Close(handle);
-      handle = kNoFile;
-      return status;
-    }
+  return Hold(held_, h, handle);
+}
+
+FileStatus SystemFileSystem::Empty(FileHandle handle) {
+  // Devices such as NUL have no length to cut.
+  if (::GetFileType(Handle(handle)) != FILE_TYPE_DISK) return {};
+  LARGE_INTEGER start{};
+  if (!::SetFilePointerEx(Handle(handle), start, nullptr, FILE_BEGIN) ||
+      !::SetEndOfFile(Handle(handle))) {
+    return LastFailure(kAccessDenied);
   }
   return {};
 }

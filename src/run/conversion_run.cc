@@ -50,6 +50,9 @@ std::string Reason(const ErrorState& error, std::uint64_t lines_read) {
     case FailureCause::kQueueFull:
       return Join("more than 65,535 description lines for one entry, at input line ",
                   Grouped(lines_read));
+    case FailureCause::kHoldsOtherLines:
+      return "holds lines that are not file entries (a DIR listing?); not emptied: delete it, "
+             "or name another output";
     case FailureCause::kSystem:
       break;
   }

@@ -46,7 +46,7 @@ class FileSystemContract : public ::testing::TestWithParam<bool> {
 
 TEST_P(FileSystemContract, ReadsStopAtTheEndAndWritesGoWhereTheyAreSent) {
   FileHandle h = kNoFile;
-  ASSERT_EQ(fs().CreateOrTruncate(Name("f"), h), 0);
+  ASSERT_EQ(fs().CreateOrOpen(Name("f"), h), 0);
   EXPECT_EQ(fs().WriteAt(h, 0, "0123456789", 10), 0);
   char data[16];
   std::size_t done = 99;
@@ -75,25 +75,32 @@ TEST_P(FileSystemContract, AFileOpenedToBeReadIsNeverWritten) {
   EXPECT_EQ(fs().Close(h), 0);
 }
 
-TEST_P(FileSystemContract, CreatingEmptiesOrMakesAFileAndKeepsItOpen) {
+// A file is opened as it is, to be looked at, and only Empty loses its bytes.
+TEST_P(FileSystemContract, CreatingMakesOrOpensAFileAndEmptyingIsAStepOfItsOwn) {
   Put("old", "OLD CONTENT\r\n");
   FileHandle h = kNoFile;
-  ASSERT_EQ(fs().CreateOrTruncate(Name("old"), h), 0);
+  ASSERT_EQ(fs().CreateOrOpen(Name("old"), h), 0);
+  EXPECT_EQ(Get("old"), "OLD CONTENT\r\n");
+  char data[16];
+  std::size_t done = 0;
+  EXPECT_EQ(fs().ReadAt(h, 0, data, sizeof data, done), 0);
+  EXPECT_EQ(std::string(data, done), "OLD CONTENT\r\n");
+  EXPECT_EQ(fs().Empty(h), 0);
   EXPECT_EQ(Get("old"), "");
   EXPECT_EQ(fs().WriteAt(h, 0, "NEW\r\n", 5), 0);
   EXPECT_EQ(fs().Close(h), 0);
   EXPECT_EQ(Get("old"), "NEW\r\n");
-  ASSERT_EQ(fs().CreateOrTruncate(Name("new"), h), 0);
+  ASSERT_EQ(fs().CreateOrOpen(Name("new"), h), 0);
   std::int64_t size = 7;
   EXPECT_EQ(fs().SizeOf(h, size), 0);
   EXPECT_EQ(size, 0);
   EXPECT_EQ(fs().Close(h), 0);
-  EXPECT_EQ(fs().CreateOrTruncate(Name("missing/out"), h), kPathNotFound);
+  EXPECT_EQ(fs().CreateOrOpen(Name("missing/out"), h), kPathNotFound);
   EXPECT_EQ(h, kNoFile);
 }
 
 // A file held is refused under every name, to be read or emptied, and keeps its bytes; it is
-// free again once closed. Held to be written, it is held from the moment it is emptied.
+// free again once closed. Held to be written, it is held from before it can be emptied.
 TEST_P(FileSystemContract, AFileHeldOpenIsRefusedUnderEveryNameUntilItIsClosed) {
   for (const bool written : {false, true}) {
     SCOPED_TRACE(written ? "held to be written" : "held to be read");
@@ -101,9 +108,8 @@ TEST_P(FileSystemContract, AFileHeldOpenIsRefusedUnderEveryNameUntilItIsClosed) 
     Alias("link", "list");
     FileHandle held = kNoFile;
     ASSERT_EQ(
-        written ? fs().CreateOrTruncate(Name("list"), held) : fs().OpenExisting(Name("list"), held),
-        0);
-    const std::string kept = written ? "" : "ENTRY\r\n";
+        written ? fs().CreateOrOpen(Name("list"), held) : fs().OpenExisting(Name("list"), held), 0);
+    const std::string kept = "ENTRY\r\n";
     for (const char* name : {"list", "link"}) {
       SCOPED_TRACE(name);
       FileHandle again = kNoFile;
@@ -111,14 +117,15 @@ TEST_P(FileSystemContract, AFileHeldOpenIsRefusedUnderEveryNameUntilItIsClosed) 
       EXPECT_EQ(status, kFileAlreadyLocked);
       EXPECT_EQ(status.cause, FailureCause::kHeldByThisRun);
       EXPECT_EQ(again, kNoFile);
-      status = fs().CreateOrTruncate(Name(name), again);
+      status = fs().CreateOrOpen(Name(name), again);
       EXPECT_EQ(status, kFileAlreadyLocked);
       EXPECT_EQ(status.cause, FailureCause::kHeldByThisRun);
       EXPECT_EQ(again, kNoFile);
     }
     EXPECT_EQ(Get("list"), kept);
     ASSERT_EQ(fs().Close(held), 0);
-    ASSERT_EQ(fs().CreateOrTruncate(Name("link"), held), 0);
+    ASSERT_EQ(fs().CreateOrOpen(Name("link"), held), 0);
+    ASSERT_EQ(fs().Empty(held), 0);
     EXPECT_EQ(Get("list"), "");
     ASSERT_EQ(fs().Close(held), 0);
     if (!memory()) {

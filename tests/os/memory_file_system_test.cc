@@ -41,7 +41,7 @@ TEST(MemoryFileSystem, OpensByExactNameAndTellsWhyNot) {
   }
   // A file that may only be read may not be emptied.
   FileHandle written = kNoFile;
-  EXPECT_EQ(fs.CreateOrTruncate("sealed", written), kAccessDenied);
+  EXPECT_EQ(fs.CreateOrOpen("sealed", written), kAccessDenied);
   EXPECT_EQ(fs.Contents("sealed"), "C\r\n");
   EXPECT_EQ(fs.open_handles(), 0u);
 }
@@ -66,7 +66,7 @@ TEST(MemoryFileSystem, ChangesMadeBesideAnOpenHandleAreSeenThroughIt) {
 TEST(MemoryFileSystem, FailsTheChosenCallsFromTheChosenOneOn) {
   MemoryFileSystem fs;
   FileHandle h = kNoFile;
-  ASSERT_EQ(fs.CreateOrTruncate("f", h), 0);
+  ASSERT_EQ(fs.CreateOrOpen("f", h), 0);
   ASSERT_EQ(fs.WriteAt(h, 0, "ABCDEF", 6), 0);
   fs.Fail(Call::kRead, kAccessDenied, /*skip=*/2, /*system=*/5);
   char data[4];
@@ -91,7 +91,12 @@ TEST(MemoryFileSystem, FailsTheChosenCallsFromTheChosenOneOn) {
   fs.Fail(Call::kOpen, kTooManyOpenFiles);
   EXPECT_EQ(fs.OpenExisting("f", h), kTooManyOpenFiles);
   fs.Fail(Call::kCreate, kAccessDenied);
-  EXPECT_EQ(fs.CreateOrTruncate("f", h), kAccessDenied);
+  EXPECT_EQ(fs.CreateOrOpen("f", h), kAccessDenied);
+  EXPECT_EQ(fs.Contents("f"), "ABCDEF");
+  fs.Fail(Call::kCreate, kAccessDenied, /*skip=*/1);
+  fs.Fail(Call::kEmpty, kAccessDenied);
+  ASSERT_EQ(fs.CreateOrOpen("f", h), 0);
+  EXPECT_EQ(fs.Empty(h), kAccessDenied);
   EXPECT_EQ(fs.Contents("f"), "ABCDEF");
 }
 

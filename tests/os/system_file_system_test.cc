@@ -69,7 +69,7 @@ TEST_F(SystemFileSystemTest, DescriptorsAreClosedOnExecAndWhenTheOwnersGo) {
     ASSERT_EQ(fs.OpenExisting(Path("a"), read), 0);
     EXPECT_NE(::fcntl(static_cast<int>(read), F_GETFD) & FD_CLOEXEC, 0);
     FileHandle written = kNoFile;
-    ASSERT_EQ(fs.CreateOrTruncate(Path("c"), written), 0);
+    ASSERT_EQ(fs.CreateOrOpen(Path("c"), written), 0);
     EXPECT_NE(::fcntl(static_cast<int>(written), F_GETFD) & FD_CLOEXEC, 0);
     // A text file left open closes itself; the file system closes what it still holds.
     PaddedString<16> record;

@@ -221,7 +221,7 @@ TEST(ConversionRun, AFailedReadEndsTheRunAsAFailure) {
 // the old listing stays as it was.
 TEST(ConversionRun, AnOutputThatCannotBeEmptiedIsLeftAsItWas) {
   using Call = MemoryFileSystem::Call;
-  const std::string old = "AN OLDER LISTING.ZIP\r\n";
+  const std::string old = "OLDER.ZIP       1234  01-02-95  An older listing\r\n";
   for (const std::uint16_t code : {kAccessDenied, kFileAlreadyLocked}) {
     const std::string reason(ErrorCodeText(code));
     SCOPED_TRACE(reason);
@@ -237,11 +237,81 @@ TEST(ConversionRun, AnOutputThatCannotBeEmptiedIsLeftAsItWas) {
   }
 }
 
+// An existing output is emptied only when every whole line of its first 64 KiB, read as a
+// listing is read, is blank or an entry line, as every line a run writes is: a DIR listing
+// named as the output by a slip of the hand keeps every byte, and the run fails as a create
+// that fails, on one thread as on two.
+TEST(ConversionRun, AnOutputHoldingLinesARunNeverWritesIsNotEmptied) {
+  // 64 bytes, an entry line.
+  const std::string entry = "F.ZIP" + std::string(57, 'x') + "\r\n";
+  const auto entries = [&](int n) {
+    std::string lines;
+    for (int i = 0; i < n; ++i) lines += entry;
+    return lines;
+  };
+  const std::string continuation = std::string(31, ' ') + "| and more of its description\r\n";
+  const std::string tail = entries(4);  // something beyond the first 64 KiB
+  const struct {
+    const char* what;
+    std::string old;
+    bool kept;
+  } cases[] = {
+      {"empty", "", false},
+      {"entry and blank lines", "A.ZIP  one\r\n\r\n   \r\nB.ZIP  two\nC.ZIP", false},
+      {"a name after a tab", "\tA.ZIP  one\r\n", false},
+      {"a continuation line", "A.ZIP  one\r\n" + continuation, true},
+      {"a header first", "Files of area 1\r\nA.ZIP  one\r\n", true},
+      {"a period after column 12", "ABCDEFGHIJKL.ZIP\r\n", true},
+      {"a period after a tab in column 9", "\t\tA.ZIP\r\n", true},
+      {"a lone CR in a line", "A.ZIP\rxx\r\n", false},
+      {"only the end mark before a continuation line", "A.ZIP\r\n\x1a" + continuation, false},
+      {"text after an end mark inside a line", "A.ZIP\x1aheader\r\n", true},
+      {"a continuation line ending at 64 KiB", entries(1023) + std::string(62, 'y') + "\r\n" + tail,
+       true},
+      {"a continuation line cut at 64 KiB",
+       entries(1023) + std::string(31, ' ') + "| " + std::string(100, 'z') + "\r\n" + tail, false},
+      {"a line whose LF lies past 64 KiB", entries(1023) + std::string(63, 'y') + "\r\n" + tail,
+       false},
+      {"a continuation line past 64 KiB", entries(1024) + continuation, false},
+  };
+  MemoryFileSystem fresh;
+  fresh.SetFile("in.dir", LongListing());
+  CapturedConsole fresh_console;
+  ASSERT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), fresh_console, fresh), 0);
+  const std::string converted = fresh.Contents("out.bbs");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Threads threads : {Threads::kOne, Threads::kTwo}) {
+      MemoryFileSystem files;
+      files.SetFile("in.dir", LongListing());
+      files.SetFile("out.bbs", c.old);
+      CapturedConsole console;
+      const int status = RunConversion(CommandLine(" in.dir out.bbs"), console, files, threads, 2);
+      EXPECT_EQ(files.open_handles(), 0u);
+      EXPECT_EQ(files.Contents("in.dir"), LongListing());
+      if (!c.kept) {
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(files.Contents("out.bbs") == converted);
+        continue;
+      }
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(console.bytes(),
+                "Brevor 1.0\r\nThe Brevor PCBoard DIR to FILES.BBS convertor\r\n"
+                "Converting IN.DIR to OUT.BBS.\r\nError Opening OUT.BBS " +
+                    ErrorLine("Access Denied"));
+      EXPECT_EQ(console.failures(),
+                "brevor: out.bbs: holds lines that are not file entries (a DIR listing?); not "
+                "emptied: delete it, or name another output\n");
+      EXPECT_TRUE(files.Contents("out.bbs") == c.old);
+    }
+  }
+}
+
 // From before the output is emptied until the run closes it, nobody else may take it: another
 // program that tries at every step of the run, to read it or to make it anew as another run
 // would, is refused every time it could see the listing unfinished.
 TEST(ConversionRun, TheOutputIsHeldFromBeforeItIsEmptiedUntilItIsClosed) {
-  const std::string old = "AN OLDER LISTING.ZIP\r\n";
+  const std::string old = "OLDER.ZIP       1234  01-02-95  An older listing\r\n";
   MemoryFileSystem whole;
   whole.SetFile("in.dir", LongListing());
   CapturedConsole whole_console;
@@ -260,8 +330,8 @@ TEST(ConversionRun, TheOutputIsHeldFromBeforeItIsEmptiedUntilItIsClosed) {
     // Before the run empties it, a second run's create would empty it too: only read then.
     for (const bool create : {false, unfinished}) {
       FileHandle handle = kNoFile;
-      const FileStatus status = create ? files.CreateOrTruncate("out.bbs", handle)
-                                       : files.OpenExisting("out.bbs", handle);
+      const FileStatus status =
+          create ? files.CreateOrOpen("out.bbs", handle) : files.OpenExisting("out.bbs", handle);
       if (status != 0) continue;
       files.Close(handle);
       if (unfinished) ++taken;
@@ -296,7 +366,7 @@ TEST(ConversionRun, AFailedCloseOfTheOutputEndsTheRunAsAFailedWrite) {
 // file is opened, and the run fails, telling why on the stream that is another file.
 TEST(ConversionRun, AStandardStreamThatIsOneOfTheFilesRefusesTheRun) {
   const std::string listing = LongListing();
-  const std::string old = "AN OLDER LISTING.ZIP\r\n";
+  const std::string old = "OLDER.ZIP       1234  01-02-95  An older listing\r\n";
   const std::string banner =
       "Brevor 1.0\r\nThe Brevor PCBoard DIR to FILES.BBS convertor\r\n"
       "Converting IN.DIR to OUT.BBS.\r\n";

@@ -252,7 +252,7 @@ struct RefusedOpen {
 
 TEST(RunFault, RefusedOpensLeaveTheListingAsItWas) {
   const std::string listing = testing::SampleListing(3);
-  const std::string old = "AN OLDER LISTING.ZIP\r\n";
+  const std::string old = "OLDER.ZIP       1234  01-02-95  An older listing\r\n";
   const RefusedOpen cases[] = {
       {.name = "output read-only",
        .output = "files.bbs",
@@ -383,7 +383,7 @@ TEST(RunFault, AListingThatMayOnlyBeReadConvertsAsAnyOther) {
 // away sees says why in the system's words; the old listing stays, and so does the medium.
 TEST(RunFault, AnOutputOnAReadOnlyMediumIsRefusedInTheSystemsWords) {
   const std::string listing = testing::SampleListing(3);
-  const std::string old = "AN OLDER LISTING.ZIP\r\n";
+  const std::string old = "OLDER.ZIP       1234  01-02-95  An older listing\r\n";
   TempDir dir;
   WriteFileBytes(dir.File("input.dir"), listing);
   ASSERT_EQ(::mkdir(dir.File("ro").c_str(), 0755), 0);
@@ -428,7 +428,7 @@ TEST(RunFault, EachArgumentIsOneNameAsGiven) {
   const std::string listing = testing::SampleListing(3);
   const Outcome expected = ConvertUndisturbed(listing);
   ASSERT_EQ(expected.status, 0);
-  const std::string old = "AN OLDER LISTING.ZIP\r\n";
+  const std::string old = "OLDER.ZIP       1234  01-02-95  An older listing\r\n";
   const struct {
     const char* what;
     std::vector<std::string> arguments;
@@ -466,7 +466,7 @@ TEST(RunFault, EachArgumentIsOneNameAsGiven) {
 // A listing to read must be a file: a pipe, a FIFO or a device has no size to meter and may
 // never end, and was converted as empty. It is refused before the output is touched.
 TEST(RunFault, AnInputThatIsNoRegularFileIsRefused) {
-  const std::string old = "AN OLDER LISTING.ZIP\r\n";
+  const std::string old = "OLDER.ZIP       1234  01-02-95  An older listing\r\n";
   const std::string reason = "not a regular file; the listing to read must be a file";
   for (const char* input : {"/dev/stdin", "fifo", "/dev/zero"}) {
     SCOPED_TRACE(input);

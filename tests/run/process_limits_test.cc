@@ -96,7 +96,7 @@ TEST(ProcessLimits, NoStandardStreamsAndNoDevNullLeaveTheFilesWhole) {
 // emptied only by a run that got as far as converting.
 TEST(ProcessLimits, TooLittleMemoryEndsWithALineNeverWithASignal) {
   const std::string listing = testing::SampleListing(400);
-  const std::string old = "AN OLDER LISTING.ZIP\r\n";
+  const std::string old = "OLDER.ZIP       1234  01-02-95  An older listing\r\n";
   struct Run {
     int status;
     std::string console;
@@ -173,7 +173,7 @@ TEST(ProcessLimits, ARunOnTwoProcessorsKeepsWhatOneKeepsUnderEveryLimit) {
 }
 
 void KeepsWhatOneKeeps(const std::string& listing) {
-  const std::string old = "AN OLDER LISTING.ZIP\r\n";
+  const std::string old = "OLDER.ZIP       1234  01-02-95  An older listing\r\n";
   const auto run_within = [&](long kib, int processors) {
     TempDir dir;
     WriteFileBytes(dir.File("input.dir"), listing);
@@ -251,7 +251,7 @@ TEST(ProcessLimits, TooFewThreadsGiveTheSameRun) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
     TempDir dir;
     WriteFileBytes(dir.File("input.dir"), listing);
-    WriteFileBytes(dir.File("files.bbs"), "AN OLDER LISTING.ZIP\r\n");
+    WriteFileBytes(dir.File("files.bbs"), "OLDER.ZIP       1234  01-02-95  An older listing\r\n");
     ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
     ASSERT_EQ(::chmod(dir.File("files.bbs").c_str(), 0666), 0);
     Launch launch{{"input.dir", "files.bbs"}, dir.path()};
@@ -266,7 +266,8 @@ TEST(ProcessLimits, TooFewThreadsGiveTheSameRun) {
       // The system refused the program itself: that user already had as many processes
       // (other tests run as that user too).
       EXPECT_EQ(result.stdout_bytes, "");
-      EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")), "AN OLDER LISTING.ZIP\r\n");
+      EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")),
+                "OLDER.ZIP       1234  01-02-95  An older listing\r\n");
       continue;
     }
     ++ran;

@@ -52,7 +52,7 @@ class HeldLock {
 
 TEST(SharingRun, AFileAnotherProgramHoldsIsRefusedAndLeftAsItWas) {
   const std::string listing = testing::SampleListing(20, 'F');
-  const std::string old = "AN OLDER LISTING.ZIP\r\n";
+  const std::string old = "OLDER.ZIP       1234  01-02-95  An older listing\r\n";
   struct Case {
     const char* what;
     const char* held;  // the file another program locks
@@ -172,7 +172,7 @@ TEST(SharingRun, TwoRunsStartedTogetherNeverBothLoseTheOutput) {
     ASSERT_EQ(testing::RunProgram({"input.dir", "files.bbs"}, alone.path()).status, 0);
     whole[i] = ReadFileBytes(alone.File("files.bbs"));
   }
-  const std::string old = "AN OLDER LISTING.ZIP\r\n";
+  const std::string old = "OLDER.ZIP       1234  01-02-95  An older listing\r\n";
   TempDir dir;
   WriteFileBytes(dir.File("a.dir"), listings[0]);
   WriteFileBytes(dir.File("b.dir"), listings[1]);

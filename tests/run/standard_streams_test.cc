@@ -33,7 +33,7 @@ std::string Refused(const std::string& name) {
 // shows after the file's own bytes), or a file of the test's own.
 TEST(StandardStreams, AStreamThatIsOneOfTheFilesRefusesTheRun) {
   const std::string listing = testing::SampleListing(3);
-  const std::string old = "AN OLDER LISTING.ZIP\r\n";
+  const std::string old = "OLDER.ZIP       1234  01-02-95  An older listing\r\n";
   const struct {
     const char* what;
     std::string output_name;  // the second argument

@@ -73,7 +73,7 @@ same_bytes() { cmp "$1" "$2"; }
 cp "$data/sortit/input.dir" input.dir
 
 # The output is held: refused, and what the peer has in it stays.
-printf 'HELD\r\n' >held.bbs
+printf 'HELD.ZIP  an older listing\r\n' >held.bbs
 cp held.bbs held.before
 hold held.bbs
 run_brevor

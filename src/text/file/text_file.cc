@@ -144,6 +144,50 @@ void OpenFile(TextFile& file, ErrorState& error) {
   file.Opened(handle, size, /*writable=*/false);
 }
 
+FileStatus TextFile::MayEmpty(FileHandle handle) {
+  if (losable_.may_lose == nullptr) return {};
+  std::int64_t size = 0;
+  if (const FileStatus sized = fs_.SizeOf(handle, size); sized != 0) {
+    return {kAccessDenied, sized.system};
+  }
+  if (size == 0) return {};
+  std::unique_ptr<char[], Free> record(static_cast<char*>(std::malloc(losable_.record_length)));
+  if (record == nullptr) return kInsufficientMemory;
+  // The lines are read by the very reading of a listing, through this file's own read-ahead
+  // buffer, which it does not use before its first line is written.
+  const std::int64_t looked_at = std::min(size, kLookedAtBytes);
+  TextFile reader(fs_, record.get(), losable_.record_length, /*creatable=*/false);
+  reader.buffer_ = std::move(buffer_);
+  reader.buffer_capacity_ = buffer_capacity_;
+  reader.Opened(handle, looked_at, /*writable=*/false);
+  ErrorState error;
+  FileStatus verdict;
+  while (true) {
+    NextLine(reader, error);
+    if (error.LastErrorCode == kRecordNotAvailable) break;
+    if (error.failed()) {
+      verdict = {kAccessDenied, error.SystemError};
+      break;
+    }
+    // A line that runs on past what is looked at is not judged by its beginning.
+    const std::int64_t end = reader.line_position_ + reader.line_bytes_;
+    if (end == looked_at && looked_at < size) {
+      const std::int64_t last = end - 1 - reader.buffer_start_;
+      const bool ended = last >= 0 && last < static_cast<std::int64_t>(reader.buffer_length_) &&
+                         (reader.buffer_[static_cast<std::size_t>(last)] == kLf ||
+                          reader.buffer_[static_cast<std::size_t>(last)] == kEndMark);
+      if (!ended) break;
+    }
+    if (!losable_.may_lose(std::string_view(record.get(), losable_.record_length))) {
+      verdict = {kAccessDenied, 0, FailureCause::kHoldsOtherLines};
+      break;
+    }
+  }
+  buffer_ = std::move(reader.buffer_);
+  reader.open_ = false;  // the handle stays this file's
+  return verdict;
+}
+
 void CreateFile(TextFile& file, ErrorState& error) {
   error.Reset();
   if (file.open_) return error.Fail(kFileAlreadyOpen);
@@ -151,8 +195,11 @@ void CreateFile(TextFile& file, ErrorState& error) {
   // Memory first: a run that cannot have it must not have emptied the file.
   if (!file.Reserve()) return error.Fail(kInsufficientMemory);
   FileHandle handle = kNoFile;
-  const FileStatus status = file.fs_.CreateOrTruncate(file.name_, handle);
+  FileStatus status = file.fs_.CreateOrOpen(file.name_, handle);
+  if (status == 0) status = file.MayEmpty(handle);
+  if (status == 0) status = file.fs_.Empty(handle);
   if (status != 0) {
+    if (handle != kNoFile) file.fs_.Close(handle);
     file.Release();
     return error.Fail(status);
   }

@@ -36,6 +36,19 @@ class TextFile {
   /// The name used, byte for byte, by the next OpenFile and CreateFile.
   void SetName(std::string_view name) { name_.assign(name); }
 
+  /// How much of an existing file CreateFile looks at before it empties it.
+  static constexpr std::int64_t kLookedAtBytes = 64 * 1024;
+  /// Lines that CreateFile may lose: it empties an existing file only when every whole line of
+  /// its first kLookedAtBytes, read as NextLine reads lines into a record of `record_length`,
+  /// passes `may_lose`; otherwise it refuses the file (5), which keeps every byte. A slip of
+  /// the hand (two names swapped) then costs nobody a file that is not one the run could make
+  /// again.
+  struct LosableLines {
+    std::size_t record_length = 0;
+    bool (*may_lose)(std::string_view record) = nullptr;  // null: any file is emptied
+  };
+  void SetLosableLines(LosableLines losable) { losable_ = losable; }
+
   bool is_open() const { return open_; }
 
  private:
@@ -56,6 +69,8 @@ class TextFile {
   FileStatus Buffer(std::int64_t offset, std::int64_t want);
   /// The file is open on `handle`, of `size` bytes.
   void Opened(FileHandle handle, std::int64_t size, bool writable);
+  /// 0 when the file just opened on `handle` holds only lines it may lose, or nothing.
+  FileStatus MayEmpty(FileHandle handle);
   void Release();
 
   FileSystem& fs_;
@@ -63,6 +78,7 @@ class TextFile {
   const std::size_t record_length_;
   const bool creatable_;
   std::string name_;
+  LosableLines losable_;
 
   FileHandle handle_ = kNoFile;
   bool open_ = false;
@@ -94,7 +110,8 @@ void ReserveBuffers(TextFile& file, ErrorState& error);
 /// nobody may write it (the file system's sharing).
 void OpenFile(TextFile& file, ErrorState& error);
 /// Creates the file or empties it, and leaves it open to write: it is held from before its
-/// first byte is lost until it is closed, so nobody can take it in between.
+/// first byte is lost until it is closed, so nobody can take it in between. An existing file
+/// that holds lines it may not lose (SetLosableLines) is refused and kept as it is.
 void CreateFile(TextFile& file, ErrorState& error);
 void SetToStart(TextFile& file, ErrorState& error);
 void NextLine(TextFile& file, ErrorState& error);
