@@ -1,6 +1,5 @@
 #include "run/start_run.h"
 
-#include <initializer_list>
 #include <string>
 
 #include "os/platform.h"
@@ -53,7 +52,11 @@ std::string HelpLines(std::string_view text) {
   return lines;
 }
 
-bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> words) {
+constexpr std::string_view kVersionWords[] = {"--version", "-V"};
+constexpr std::string_view kHelpWords[] = {"--help", "-h", "-?", "/?"};
+
+template <std::size_t N>
+bool IsOneOf(std::string_view word, const std::string_view (&words)[N]) {
   for (const std::string_view w : words) {
     if (word == w) return true;
   }
@@ -67,13 +70,38 @@ bool TakeName(std::string_view parameter, TerminatedString<64>& shown, std::stri
   return !shown.view().empty();
 }
 
-std::int32_t LineLengthFrom(std::string_view parameter) {
+// The line length a number gives (the parameter is blank, or a whole number). A number the
+// limits change is told, on standard error only: standard output is the same either way.
+std::int32_t LineLengthFrom(std::string_view parameter, Console& console) {
   if (IsBlank(parameter)) return 255;
   const Real x = TextToNumber(parameter);
-  if (x > Real::FromInteger(4000)) return 4000;
-  if (x.IsNegative()) return 80;
-  const std::int32_t length = ToLong(x);
-  return length < 60 ? 80 : length;
+  std::size_t from = 0;
+  while (from < parameter.size() && parameter[from] != '.' && parameter[from] != '+' &&
+         parameter[from] != '-' && (parameter[from] < '0' || parameter[from] > '9')) {
+    ++from;  // the white space the reading skips
+  }
+  const std::string_view typed = Clip(parameter.substr(from));
+  if (x > Real::FromInteger(4000)) {
+    console.ReportFailure(Join("line length ", typed, " is above 4000; using 4000"));
+    return 4000;
+  }
+  const std::int32_t length = x.IsNegative() ? 0 : ToLong(x);
+  if (length < 60) {
+    console.ReportFailure(Join("line length ", typed, " is below 60; using 80"));
+    return 80;
+  }
+  return length;
+}
+
+// A slip on the command line: the banner, the usage text and, on standard error, what was
+// wrong and where help is. Nothing is opened.
+StartOutcome RefuseUsage(Console& console, std::string_view what) {
+  TypeText(console, Join(kBanner1, kVersion, "\r\n"));
+  TypeText(console, Join(kBanner2, "\r\n"));
+  TypeUsage(console);
+  console.ReportFailure(what);
+  console.ReportFailure("Try 'brevor --help' for more information.");
+  return StartOutcome::kUsage;
 }
 
 // Which of the two files a standard stream writes into. Standard output that is one of them
@@ -99,19 +127,34 @@ std::string_view ProgramVersion() {
 }
 
 StartOutcome StartRun(RunState& run, const CommandLine& command_line) {
-  // Only a lone word can ask: with two or more, every word is a name or a number. A comma
-  // makes two, though the word after it is empty ("--help," names no output).
-  const bool lone = command_line.ParameterCount() == 1 && !command_line.CutAtComma();
-  const std::string_view word = command_line.CommandParameter(1);
-  if (lone && IsOneOf(word, {"--version", "-V"})) {
+  // An option (POSIX) is looked at before anything else: one the program does not know is no
+  // file name, and the first one decides.
+  std::string_view asked;
+  if (!command_line.Options().empty()) {
+    asked = command_line.Options().front();
+    if (!IsOneOf(asked, kVersionWords) && !IsOneOf(asked, kHelpWords)) {
+      return RefuseUsage(run.console, Join("unknown option '", asked, "'"));
+    }
+  } else if (command_line.ParameterCount() == 1 && !command_line.CutAtComma() &&
+             !command_line.OptionsEnded()) {
+    // Otherwise only a lone word can ask: with two or more, every word is a name or a number.
+    // A comma makes two, though the word after it is empty ("--help," names no output).
+    asked = command_line.CommandParameter(1);
+  }
+  if (IsOneOf(asked, kVersionWords)) {
     TypeText(run.console, Join("brevor ", kVersion, kHelpLineEnd));
     return StartOutcome::kAnswered;
   }
-  if (lone && IsOneOf(word, {"--help", "-h", "-?", "/?"})) {
+  if (IsOneOf(asked, kHelpWords)) {
     TypeText(run.console,
              HelpLines(Join(kBanner1, kVersion, "\n", kBanner2, "\n", kUsageBlanks, "\n", kSyntax,
                             "\n", kHelp, kParameterRule, kExitStatus, kMoreHelp, "\n")));
     return StartOutcome::kAnswered;
+  }
+  // A lone '-' names standard input or output to a shell's tools; a listing must be a file.
+  if (command_line.CutByShell() &&
+      (command_line.CommandParameter(1) == "-" || command_line.CommandParameter(2) == "-")) {
+    return RefuseUsage(run.console, "'-': the listing and the output must be files");
   }
   // The names are taken before anything is typed: a standard stream may be one of the files.
   const bool has_input =
@@ -128,19 +171,29 @@ StartOutcome StartRun(RunState& run, const CommandLine& command_line) {
 
   TypeText(run.console, Join(kBanner1, kVersion, "\r\n"));
   TypeText(run.console, Join(kBanner2, "\r\n"));
-  if (!has_output) {
+  // A third word that is not a number whole is a slip (a name, a letter for a digit): the
+  // run would otherwise go on with 80 and never say so.
+  const std::string_view length = command_line.CommandParameter(3);
+  const bool length_taken = IsBlank(length) || IsWholeNumber(length);
+  if (!has_output || !length_taken) {
     TypeUsage(run.console);
-    if (has_input) {
+    if (!has_input) {
+      run.console.ReportFailure("missing input file name");
+    } else if (!has_output) {
       run.console.ReportFailure(Join("missing output file name after '", run.InputOpenName, "'"));
     } else {
-      run.console.ReportFailure("missing input file name");
+      run.console.ReportFailure(Join("'", length, "' is not a line length"));
     }
     run.console.ReportFailure("Try 'brevor --help' for more information.");
     return StartOutcome::kUsage;
   }
   TypeText(run.console,
            Join("Converting ", run.InputName.view(), " to ", run.OutputName.view(), ".\r\n"));
-  run.entries.LineLength = LineLengthFrom(command_line.CommandParameter(3));
+  run.entries.LineLength = LineLengthFrom(length, run.console);
+  for (std::size_t n = 4; n <= command_line.ParameterCount(); ++n) {
+    run.console.ReportFailure(
+        Join("extra operand '", command_line.CommandParameter(n), "' ignored"));
+  }
   return StartOutcome::kGoOn;
 }
 

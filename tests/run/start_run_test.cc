@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "run/run_state.h"
 #include "testing/captured_console.h"
@@ -115,52 +116,177 @@ TEST(StartRun, ShownNamesKeep63Characters) {
             std::string(kBanner) + "Converting " + std::string(63, 'N') + " to OUT.\r\n");
 }
 
-TEST(StartRun, LineLength) {
+// The third word is a number whole, or the run does not start: the usage text, and nothing
+// opened. A number the limits change runs, and standard error says so; standard output is the
+// same either way.
+TEST(StartRun, TheLineLengthIsANumberOrTheRunDoesNotStart) {
+  constexpr int kRefused = -1;
+  const auto below = [](std::string_view typed) {
+    return "brevor: line length " + std::string(typed) + " is below 60; using 80\n";
+  };
+  const auto above = [](std::string_view typed) {
+    return "brevor: line length " + std::string(typed) + " is above 4000; using 4000\n";
+  };
+  const auto refused = [](std::string_view typed) {
+    return "brevor: '" + std::string(typed) +
+           "' is not a line length\nbrevor: Try 'brevor --help' for more information.\n";
+  };
+  const std::string past40 = std::string(39, ' ') + "99";
   struct Case {
-    std::string_view parameter;
-    std::int32_t want;
+    std::string parameter;
+    std::int32_t want;  // kRefused: the usage text
+    std::string told;
   };
   const Case cases[] = {
-      {"", 255},
-      {"100", 100},
-      {"60", 60},
-      {"59", 80},
-      {"0", 80},
-      {"-5", 80},
-      {"abc", 80},
-      {"72.9", 72},
-      {"4000", 4000},
-      {"4001", 4000},
-      {"99999999999999999999999", 4000},
-      {"1e999999", 4000},
-      {"-1e999999", 80},
-      {"-0", 80},
-      {".", 80},
-      {"+", 80},
-      {"e5", 80},
-      {"1e3", 1000},
-      {"2D2", 200},
-      {"59.99999999999999", 60},  // short of 60 only by rounding noise
-      {"59.9999999999999", 80},
-      {"3999.99999999999999", 4000},
-      {"1234567890123456789012345678901234567890", 4000},
-      {"0000000000000000000000000000000000000100", 100},
-      {"00000000000000000000000000000000000000100", 80},  // the number runs past 40
-      {"\"\"", 255},
+      {"", 255, ""},
+      {"100", 100, ""},
+      {"60", 60, ""},
+      {"59", 80, below("59")},
+      {"0", 80, below("0")},
+      {"-5", 80, below("-5")},
+      {"-0", 80, below("-0")},
+      {"5.", 80, below("5.")},
+      {"72.9", 72, ""},
+      {"+80", 80, ""},
+      {" 61 ", 61, ""},
+      {"\t100", 100, ""},
+      {"1e3", 1000, ""},
+      {"2D2", 200, ""},
+      {"4000", 4000, ""},
+      {"4001", 4000, above("4001")},
+      {"99999999999999999999999", 4000, above("99999999999999999999999")},
+      {"1e999999", 4000, above("1e999999")},
+      {"-1e999999", 80, below("-1e999999")},
+      {"59.99999999999999", 60, ""},  // short of 60 only by rounding noise
+      {"59.9999999999999", 80, below("59.9999999999999")},
+      {"3999.99999999999999", 4000, ""},
+      {"1234567890123456789012345678901234567890", 4000,
+       above("1234567890123456789012345678901234567890")},
+      {"0000000000000000000000000000000000000100", 100, ""},
+      {"abc", kRefused, refused("abc")},
+      {"8o", kRefused, refused("8o")},
+      {"249x", kRefused, refused("249x")},
+      {"DIR3", kRefused, refused("DIR3")},
+      {"1e", kRefused, refused("1e")},
+      {"72,5", kRefused, refused("72,5")},
+      {"0x50", kRefused, refused("0x50")},
+      {".", kRefused, refused(".")},
+      {"+", kRefused, refused("+")},
+      {"e5", kRefused, refused("e5")},
+      {"61\t", kRefused, refused("61\t")},
+      {"00000000000000000000000000000000000000100", kRefused,  // the number runs past 40
+       refused("00000000000000000000000000000000000000100")},
+      {past40, kRefused, refused(past40)},  // only "9" is seen
   };
   for (const Case& c : cases) {
-    const std::string tail =
-        c.parameter == "\"\"" ? " in out \"\"" : " in out " + std::string(c.parameter);
-    const auto s = Start(tail);
-    EXPECT_EQ(s->run->entries.LineLength, c.want) << "parameter '" << c.parameter << "'";
+    SCOPED_TRACE("parameter '" + c.parameter + "'");
+    Started s;
+    // As a shell hands it over: a comma or a blank stays in the word, and after "--" a minus
+    // sign begins a number, not an option.
+    s.outcome = StartRun(*s.run, CommandLine::FromArguments({"--", "in", "out", c.parameter}));
+    if (c.want == kRefused) {
+      EXPECT_EQ(s.outcome, StartOutcome::kUsage);
+      EXPECT_EQ(s.console.bytes(), std::string(kBanner) + std::string(kUsage));
+    } else {
+      EXPECT_EQ(s.outcome, StartOutcome::kGoOn);
+      EXPECT_EQ(s.run->entries.LineLength, c.want);
+      EXPECT_EQ(s.console.bytes(), std::string(kBanner) + "Converting IN to OUT.\r\n");
+    }
+    EXPECT_EQ(s.console.failures(), c.told);
   }
+  // A tail is cut at commas first: the 5 is a fourth word, which the run ignores and tells of.
+  const auto tail = Start(" in out 72,5");
+  EXPECT_EQ(tail->run->entries.LineLength, 72);
+  EXPECT_EQ(tail->console.failures(), "brevor: extra operand '5' ignored\n");
+  const auto quoted_empty = Start(" in out \"\"");
+  EXPECT_EQ(quoted_empty->run->entries.LineLength, 255);
 }
 
-TEST(StartRun, LineLengthNumberStartingAfterColumn40) {
-  const auto s = Start(" in out \"" + std::string(39, ' ') + "99\"");
-  EXPECT_EQ(s->run->entries.LineLength, 80);  // only "9" is seen
-  const auto tab = Start(" in out \"\t100\"");
-  EXPECT_EQ(tab->run->entries.LineLength, 100);
+// On POSIX an argument that begins with '-' is an option, looked at before anything else; one
+// the program does not know, and a lone '-', refuse the run with the usage text (status 2,
+// nothing opened). "--" ends the options. Words after the third are told of and ignored.
+TEST(StartRun, OptionsAndOperandsAsAShellHandsThemOver) {
+  constexpr std::string_view kTry = "brevor: Try 'brevor --help' for more information.\n";
+  using Args = std::vector<std::string>;
+  const std::string usage = std::string(kBanner) + std::string(kUsage);
+  const struct Case {
+    Args arguments;
+    StartOutcome outcome;
+    std::string typed;  // empty: only checked to begin as the help or version does
+    std::string told;
+    std::string input = {};  // the input's name as opened, when the run goes on
+  } cases[] = {
+      {{"in", "-o", "out"},
+       StartOutcome::kUsage,
+       usage,
+       "brevor: unknown option '-o'\n" + std::string(kTry)},
+      {{"in", "out", "-5"},
+       StartOutcome::kUsage,
+       usage,
+       "brevor: unknown option '-5'\n" + std::string(kTry)},
+      {{"--frobnicate"},
+       StartOutcome::kUsage,
+       usage,
+       "brevor: unknown option '--frobnicate'\n" + std::string(kTry)},
+      {{"-x", "--help"},
+       StartOutcome::kUsage,
+       usage,
+       "brevor: unknown option '-x'\n" + std::string(kTry)},
+      {{"in", "-"},
+       StartOutcome::kUsage,
+       usage,
+       "brevor: '-': the listing and the output must be files\n" + std::string(kTry)},
+      {{"-", "out"},
+       StartOutcome::kUsage,
+       usage,
+       "brevor: '-': the listing and the output must be files\n" + std::string(kTry)},
+      {{"--", "-", "out"},
+       StartOutcome::kUsage,
+       usage,
+       "brevor: '-': the listing and the output must be files\n" + std::string(kTry)},
+      {{"--", "-odd.dir", "out"},
+       StartOutcome::kGoOn,
+       std::string(kBanner) + "Converting -ODD.DIR to OUT.\r\n",
+       "",
+       "-odd.dir"},
+      {{"in", "--", "-out", "-5"},
+       StartOutcome::kGoOn,
+       std::string(kBanner) + "Converting IN to -OUT.\r\n",
+       "brevor: line length -5 is below 60; using 80\n",
+       "in"},
+      {{"--", "--help"},
+       StartOutcome::kUsage,
+       usage,
+       "brevor: missing output file name after '--help'\n" + std::string(kTry)},
+      {{"in", "out", "80", "DIR4", "DIR5"},
+       StartOutcome::kGoOn,
+       std::string(kBanner) + "Converting IN to OUT.\r\n",
+       "brevor: extra operand 'DIR4' ignored\nbrevor: extra operand 'DIR5' ignored\n",
+       "in"},
+      {{"in", "-h"}, StartOutcome::kAnswered, "", ""},
+      {{"--version", "in", "out"},
+       StartOutcome::kAnswered,
+       "brevor " + std::string(ProgramVersion()) + "\n",
+       ""},
+      {{"/?"}, StartOutcome::kAnswered, "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const std::string& a : c.arguments) trace += " '" + a + "'";
+    SCOPED_TRACE("arguments" + trace);
+    Started s;
+    s.outcome = StartRun(*s.run, CommandLine::FromArguments(c.arguments));
+    EXPECT_EQ(s.outcome, c.outcome);
+    if (c.typed.empty()) {
+      EXPECT_TRUE(s.console.bytes().starts_with("Brevor " + std::string(ProgramVersion()) + "\n"));
+    } else {
+      EXPECT_EQ(s.console.bytes(), c.typed);
+    }
+    EXPECT_EQ(s.console.failures(), c.told);
+    if (c.outcome == StartOutcome::kGoOn) {
+      EXPECT_EQ(s.run->InputOpenName, c.input);
+    }
+  }
 }
 
 }  // namespace

@@ -55,7 +55,16 @@ std::string_view CommandLine::CommandParameter(std::size_t n) const {
 
 CommandLine CommandLine::FromArguments(std::vector<std::string> arguments) {
   CommandLine line;
-  line.words_ = std::move(arguments);
+  line.cut_by_shell_ = true;
+  for (std::string& argument : arguments) {
+    if (!line.options_ended_ && argument == "--") {
+      line.options_ended_ = true;
+    } else if (!line.options_ended_ && argument.size() > 1 && argument[0] == '-') {
+      line.options_.push_back(std::move(argument));
+    } else {
+      line.words_.push_back(std::move(argument));
+    }
+  }
   return line;
 }
 

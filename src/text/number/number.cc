@@ -95,7 +95,12 @@ bool NearlyEqual(Real p, Real q) {
   return d == 0 || d + 50 < DoubleExponentField(p) || d + 50 < DoubleExponentField(q);
 }
 
-Real TextToNumber(std::string_view t) {
+namespace {
+
+// The number at the start of t, as TextToNumber reads it; `end` gets the position just past
+// the last character the reading took as part of it (0 when it took none, for want of a digit).
+Real ReadNumber(std::string_view t, std::size_t& end) {
+  end = 0;
   const std::string_view text = Clip(t.substr(0, kNumberFieldWidth));
   std::size_t i = 0;
   while (i < text.size() && IsLeadingSpace(text[i])) ++i;
@@ -130,6 +135,7 @@ Real TextToNumber(std::string_view t) {
     }
   }
   if (!any_digit) return Real();
+  end = i;
 
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
     std::size_t j = i + 1;
@@ -144,6 +150,7 @@ Real TextToNumber(std::string_view t) {
         if (written < kExponentDigitsCap) written = written * 10 + (text[j] - '0');
       }
       exponent += exponent_negative ? -written : written;
+      end = j;
     }
   }
 
@@ -152,6 +159,19 @@ Real TextToNumber(std::string_view t) {
   if (leading_place > kHugeDecimalExponent) return Real::Infinity(negative);
   if (leading_place < -kHugeDecimalExponent) return Real();
   return DecimalToReal(negative, mantissa, exponent);
+}
+
+}  // namespace
+
+Real TextToNumber(std::string_view t) {
+  std::size_t end = 0;
+  return ReadNumber(t, end);
+}
+
+bool IsWholeNumber(std::string_view t) {
+  std::size_t end = 0;
+  ReadNumber(t, end);
+  return end != 0 && IsBlank(t.substr(end));
 }
 
 Real IntegerPart(Real x) {

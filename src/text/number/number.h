@@ -17,6 +17,11 @@ bool NearlyEqual(Real p, Real q);
 /// The number at the start of t (first 40 characters), or 0.
 Real TextToNumber(std::string_view t);
 
+/// Whether TextToNumber takes all of t as its number: the white space it skips, a sign, digits
+/// with at most one point (one digit at least), an exponent, then nothing but blanks, within
+/// the characters it looks at. "72.9", " 61 " and "1e3" are; "8o", "1e", "72,5" and "." are not.
+bool IsWholeNumber(std::string_view t);
+
 /// x toward zero, except that a value short of the next integer only by rounding noise gives
 /// that integer. The result is 32 bits wide (the "long" of the DOS-family platform the
 /// program comes from), not a C++ long: values beyond the 32-bit range saturate.

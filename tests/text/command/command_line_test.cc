@@ -68,5 +68,37 @@ TEST(CommandParameter, ArgumentsAreParametersAsGiven) {
   EXPECT_EQ(CommandLine::FromArguments({}).ParameterCount(), 0u);
 }
 
+// Before "--", an argument that begins with '-' and is more than that is an option; "--" itself
+// is neither, and after it every argument is a parameter. A tail has no options.
+TEST(CommandParameter, OptionsComeApartFromTheParameters) {
+  const struct {
+    W arguments;
+    W options;
+    W parameters;
+    bool ended;
+  } cases[] = {
+      {{"in", "-o", "out", "--help"}, {"-o", "--help"}, {"in", "out"}, false},
+      {{"-", "out"}, {}, {"-", "out"}, false},
+      {{"--", "-odd.dir", "--", "-5"}, {}, {"-odd.dir", "--", "-5"}, true},
+      {{"-V", "--", "-h"}, {"-V"}, {"-h"}, true},
+      {{"in", "out", ""}, {}, {"in", "out", ""}, false},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = CommandLine::FromArguments(c.arguments);
+    EXPECT_EQ(line.Options(), c.options);
+    W parameters;
+    for (std::size_t n = 1; n <= line.ParameterCount(); ++n) {
+      parameters.emplace_back(line.CommandParameter(n));
+    }
+    EXPECT_EQ(parameters, c.parameters);
+    EXPECT_EQ(line.OptionsEnded(), c.ended);
+    EXPECT_TRUE(line.CutByShell());
+  }
+  const CommandLine tail(" -o -- in");
+  EXPECT_TRUE(tail.Options().empty());
+  EXPECT_EQ(tail.ParameterCount(), 3u);
+  EXPECT_FALSE(tail.CutByShell());
+}
+
 }  // namespace
 }  // namespace brevor
