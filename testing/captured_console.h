@@ -28,6 +28,7 @@ class CapturedConsole final : public Console {
   bool ShadeInUtf8() const override { return shade_in_utf8_; }
   void ReportFailure(std::string_view text) override { failures_ += StandardErrorLine(text); }
   void Remark(std::string_view line) override { remarks_.append(line); }
+  bool TakesRemarks() const override { return true; }
   unsigned StreamsInto(const FileIdentity& file) const override {
     return (output_file_ == file ? kStandardOutput : 0u) |
            (error_file_ == file ? kStandardError : 0u);

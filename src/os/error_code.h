@@ -30,6 +30,7 @@ enum class FailureCause : std::uint8_t {
   kNotAFile,         // a listing to read that is a pipe, a device, a socket or a directory
   kQueueFull,        // more description pieces for one entry than the queue holds
   kHoldsOtherLines,  // an output to be emptied holds lines a run never writes (a listing?)
+  kSizeUnknown,      // a listing whose size reads 0 though it holds bytes (/proc, say)
 };
 
 /// What a call of the file system gives: 0 on success, else the run's code for the failure

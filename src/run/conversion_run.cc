@@ -53,6 +53,8 @@ std::string Reason(const ErrorState& error, std::uint64_t lines_read) {
     case FailureCause::kHoldsOtherLines:
       return "holds lines that are not file entries (a DIR listing?); not emptied: delete it, "
              "or name another output";
+    case FailureCause::kSizeUnknown:
+      return "its size reads 0 but it holds data; copy it to a file first";
     case FailureCause::kSystem:
       break;
   }
@@ -157,6 +159,24 @@ bool CloseOutput(RunState& run) {
   return false;
 }
 
+// The output is closed and whole: nothing from here on fails the run. Memory that runs out
+// leaves the closing percentage or the summary untyped, and nothing else.
+void FinishComplete(RunState& run) {
+  const std::new_handler ending = std::set_new_handler(nullptr);
+  try {
+    ShowFinalProgress(run.BytesDone, run.BytesTotal, run.console);
+  } catch (const std::bad_alloc&) {
+  }
+  CloseInput(run);
+  if (run.console.TakesRemarks()) {
+    try {
+      run.console.Remark(Summary(run));
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  std::set_new_handler(ending);
+}
+
 int Convert(RunState& run, const CommandLine& command_line) {
   switch (StartRun(run, command_line)) {
     case StartOutcome::kGoOn:
@@ -205,9 +225,7 @@ int Convert(RunState& run, const CommandLine& command_line) {
   // A close that fails may have lost the last lines (network file systems report write errors
   // there): the run ends as after a failed write.
   if (!CloseOutput(run)) return EndWithError(run, run.OutputOpenName);
-  ShowFinalProgress(run.BytesDone, run.BytesTotal, run.console);
-  CloseInput(run);
-  run.console.Remark(Summary(run));
+  FinishComplete(run);
   return kExitSuccess;
 }
 

@@ -48,7 +48,10 @@ unsigned StdoutConsole::StreamsInto(const FileIdentity& file) const {
 
 void StdoutConsole::Remark(std::string_view line) {
   if (!traits_.terminal) return;
-  Write(last_byte_ == '\n' ? Join(line, "\n") : Join("\n", line, "\n"));
+  // Made of pieces, not joined: what comes after the output is closed must not need memory.
+  if (last_byte_ != '\n') Write("\n");
+  Write(line);
+  Write("\n");
 }
 
 void StdoutConsole::Finish() {

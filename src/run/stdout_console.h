@@ -21,8 +21,9 @@ class StdoutConsole final : public Console {
   /// "brevor: ", the text and a line feed on standard error, unless that is the file standard
   /// output writes to (a terminal, 2>&1).
   void ReportFailure(std::string_view text) override;
-  /// On a terminal only, on a line of its own after whatever the run left.
+  /// On a terminal only, on a line of its own after whatever the run left. Needs no memory.
   void Remark(std::string_view line) override;
+  bool TakesRemarks() const override { return traits_.terminal; }
 
   unsigned StreamsInto(const FileIdentity& file) const override;
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -25,10 +26,16 @@ namespace {
 
 constexpr std::size_t kFailingFrom = 64 * 1024;
 std::atomic<bool> armed{false};
+// Once counting, every allocation from number `failing_from` on fails, whatever its size.
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+long failing_from = 0;
 
 void* Allocate(std::size_t size) {
   while (true) {
-    if (!(armed.load(std::memory_order_relaxed) && size >= kFailingFrom)) {
+    bool fail = armed.load(std::memory_order_relaxed) && size >= kFailingFrom;
+    if (counting.load(std::memory_order_relaxed)) fail = fail || allocations++ >= failing_from;
+    if (!fail) {
       if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     }
     const std::new_handler handler = std::get_new_handler();
@@ -71,8 +78,9 @@ struct Ended {
 };
 
 // A run as the program makes it (its new-handler, its console on standard output, its files),
-// in a child whose standard output and error are files of the test's.
-Ended RunOutOfMemory(const std::string& listing, Threads threads) {
+// in a child whose standard output and error are files of the test's. With `from` not
+// negative, every allocation from that one on fails; otherwise every large one.
+Ended RunOutOfMemory(const std::string& listing, Threads threads, long from = -1) {
   TempDir dir;
   WriteFileBytes(dir.File("input.dir"), listing);
   const int out = ::open(dir.File("console").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
@@ -87,9 +95,13 @@ Ended RunOutOfMemory(const std::string& listing, Threads threads) {
     StdoutConsole console(InspectStandardOutput());
     SystemFileSystem files;
     const CommandLine line = CommandLine::FromArguments({"input.dir", "files.bbs"});
-    armed = true;
-    RunConversion(line, console, files, threads, 2);
-    return 101;  // never: the run ends for want of memory
+    if (from < 0) {
+      armed = true;
+    } else {
+      failing_from = from;
+      counting = true;
+    }
+    return RunConversion(line, console, files, threads, 2);
   });
   ::close(out);
   ::close(err);
@@ -117,6 +129,39 @@ TEST(OutOfMemory, OnTheComputingThreadEverythingQueuedIsWrittenFirst) {
   EXPECT_TRUE(two.console == one.console) << "the consoles differ";
   EXPECT_EQ(two.told, one.told);
   EXPECT_TRUE(two.output == one.output) << "the outputs differ";
+}
+
+// Memory that runs out at any one allocation and from then on: a run whose output is whole
+// has converted the listing, whatever it could not type after, and ends with status 0; any
+// other ends with status 1. On one thread and on two.
+TEST(OutOfMemory, AWholeOutputIsNeverAFailure) {
+  const std::string listing = testing::SampleListing(800);  // 75 KB: two threads
+  ASSERT_GT(listing.size(), 64u * 1024u);
+  for (const Threads threads : {Threads::kOne, Threads::kTwo}) {
+    SCOPED_TRACE(threads == Threads::kOne ? "one thread" : "two threads");
+    const Ended whole = RunOutOfMemory(listing, threads, 1'000'000);
+    ASSERT_EQ(whole.status, 0);
+    int failed_after_close = 0;
+    for (long from = 0;; ++from) {
+      SCOPED_TRACE("allocations fail from number " + std::to_string(from));
+      const Ended run = RunOutOfMemory(listing, threads, from);
+      ASSERT_TRUE(run.status == 0 || run.status == 1) << "status " << run.status;
+      if (run.output == whole.output) {
+        EXPECT_EQ(run.status, 0) << "a whole listing reported as a failure";
+        EXPECT_TRUE(whole.console.starts_with(run.console)) << "more than the run's own bytes";
+      } else {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(whole.output.starts_with(run.output));
+        EXPECT_TRUE(run.console.ends_with(kOutOfMemoryLine));
+        EXPECT_EQ(run.told, std::string(kOutOfMemoryReport));
+      }
+      if (run.status == 0 && run.console != whole.console) ++failed_after_close;
+      if (run.console == whole.console && run.status == 0) break;  // nothing failed any more
+      ASSERT_LT(from, 2000) << "a run that never ends without a failure";
+    }
+    // Whether the closing percentage needs memory is the meter's business: told, not checked.
+    std::printf("%d allocations failed after the output was closed\n", failed_after_close);
+  }
 }
 
 }  // namespace

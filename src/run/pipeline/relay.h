@@ -20,7 +20,10 @@ class RelayConsole final : public Console {
   /// `target`: the console the writing thread types to, which answers what is asked of it
   /// (its questions read only what it was made with, so any thread may ask).
   RelayConsole(EventChannel& channel, const Console& target)
-      : channel_(channel), target_(target), shade_in_utf8_(target.ShadeInUtf8()) {}
+      : channel_(channel),
+        target_(target),
+        shade_in_utf8_(target.ShadeInUtf8()),
+        takes_remarks_(target.TakesRemarks()) {}
   void Write(std::string_view bytes) override;
   bool ShadeInUtf8() const override { return shade_in_utf8_; }
   void ReportFailure(std::string_view text) override {
@@ -29,6 +32,7 @@ class RelayConsole final : public Console {
   void Remark(std::string_view line) override {
     channel_.Put(EventChannel::Kind::kRemark, line.substr(0, channel_.max_event()));
   }
+  bool TakesRemarks() const override { return takes_remarks_; }
   void Settle() override { channel_.Settle(); }
   unsigned StreamsInto(const FileIdentity& file) const override {
     return target_.StreamsInto(file);
@@ -38,6 +42,7 @@ class RelayConsole final : public Console {
   EventChannel& channel_;
   const Console& target_;
   const bool shade_in_utf8_;
+  const bool takes_remarks_;
 };
 
 class RelayEntryWriter final : public EntryWriter {

@@ -31,6 +31,8 @@ class Console {
   /// A line only for a person watching the run; a console that is a file or a pipe drops it,
   /// as by default.
   virtual void Remark(std::string_view /*line*/) {}
+  /// Whether Remark shows anything: a remark nobody sees need not be made.
+  virtual bool TakesRemarks() const { return false; }
   /// Returns once everything typed so far is out, for a console that hands its bytes to
   /// another thread to write; one that writes at once has nothing to wait for.
   virtual void Settle() {}

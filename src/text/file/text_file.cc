@@ -135,6 +135,17 @@ void OpenFile(TextFile& file, ErrorState& error) {
     if (const FileStatus sized = file.fs_.SizeOf(handle, size); sized != 0) {
       file.fs_.Close(handle);
       status = {kAccessDenied, sized.system};
+    } else if (size == 0) {
+      // Reads go only as far as the size: a file whose size says nothing of its bytes (the
+      // system's own files in /proc, a stale size on a network share) would read as empty.
+      char byte = 0;
+      std::size_t got = 0;
+      const FileStatus read = file.fs_.ReadAt(handle, 0, &byte, 1, got);
+      if (read != 0 || got != 0) {
+        file.fs_.Close(handle);
+        status = read != 0 ? FileStatus(kAccessDenied, read.system)
+                           : FileStatus(kAccessDenied, 0, FailureCause::kSizeUnknown);
+      }
     }
   }
   if (status != 0) {
