@@ -21,7 +21,10 @@ inline constexpr std::string_view kHelpLineEnd = "\n";
 inline constexpr std::string_view kMoreHelp = "More in the manual page: man brevor";
 inline constexpr std::string_view kParameterRule =
     "Each argument is one parameter as the shell hands it over: a blank or a comma in it\n"
-    "is part of the name.\n";
+    "is part of the name. An argument that begins with '-' is an option, wherever it\n"
+    "stands before '--', which ends the options (brevor -- -odd.dir out.bbs). The help and\n"
+    "version words are the only ones: any other is refused (exit status 2), and so is a\n"
+    "lone '-', since the listing and the output must be files.\n";
 #endif
 
 }  // namespace brevor

@@ -27,17 +27,22 @@ constexpr std::string_view kHelp =
     "Turns a PCBoard DIR file-area listing into a FILES.BBS listing with every file entry on\n"
     "one line, shortening the descriptions with a fixed table of rewrite rules.\n"
     "\n"
-    "  input       the DIR listing to read\n"
-    "  output      the FILES.BBS listing to write; an existing one is emptied first\n"
-    "  linelength  the longest output line: 255 without it, otherwise 60 to 4000; above\n"
-    "              4000 gives 4000, below 60 or not beginning with a number gives 80, a\n"
-    "              fraction is cut (a hair below a whole number counts as that number)\n"
+    "  input       the DIR listing to read, a regular file; it is never written\n"
+    "  output      the FILES.BBS listing to write; an existing one is emptied first, but\n"
+    "              one that holds lines that are not file entries (a DIR listing, say) is\n"
+    "              left as it is and the run fails: delete it first to replace it\n"
+    "  linelength  the longest output line, a number: 255 without it, otherwise 60 to\n"
+    "              4000; above 4000 gives 4000 and below 60 gives 80 (standard error says\n"
+    "              so), a fraction is cut (a hair below a whole number counts as that\n"
+    "              number); a word that is not a number is refused like a missing name\n"
     "\n";
 
 constexpr std::string_view kExitStatus =
     "\n"
-    "Exit status: 0 the listing was converted; 1 a file could not be opened, read or\n"
-    "written, or memory ran out; 2 a file name is missing.\n";
+    "Exit status: 0 the listing was converted; 1 a file could not be opened, read,\n"
+    "written or closed, the output held lines that are not file entries, or memory ran\n"
+    "out; 2 the command line was refused (a name missing, a line length that is not a\n"
+    "number).\n";
 
 // `text`, its lines ended as the help ends them.
 std::string HelpLines(std::string_view text) {
