@@ -8,8 +8,10 @@
 //   cut at its commas as a user typing it would see.
 // - TextToNumber of the tail and of every word: only the first 40 characters count, and the
 //   value is the decimal number at their start as a long double reads it, to within rounding.
-// - The run start answers a help or version word only when it stands alone, and otherwise takes
-//   two names and a line length of 255 or from 60 to 4,000 from any tail.
+// - The run start answers a help or version word only when it stands alone in a tail, and
+//   otherwise takes two names and a line length of 255 or from 60 to 4,000 from any tail whose
+//   third word is a number or blank. Arguments a shell cut lose their options ('-' and more,
+//   before "--"), and a run goes on past none of them.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -68,8 +70,10 @@ long double ToLongDouble(Real x) {
   return x.IsNegative() ? -magnitude : magnitude;
 }
 
-// The number at the start of the first 40 characters, spelt for strtold, or "0".
-std::string NumberPrefix(std::string_view t) {
+// The number at the start of the first 40 characters, spelt for strtold, or "0"; `end` gets
+// the position just past its last character (0 when there is no number).
+std::string NumberPrefix(std::string_view t, std::size_t* end = nullptr) {
+  if (end != nullptr) *end = 0;
   t = t.substr(0, 40);
   std::size_t i = 0;
   while (i < t.size() && std::string_view(" \t\n\v\f\r").find(t[i]) != std::string_view::npos) ++i;
@@ -83,15 +87,26 @@ std::string NumberPrefix(std::string_view t) {
     number.push_back(t[i++]);
   }
   if (!digit) return "0";
+  if (end != nullptr) *end = i;
   if (i < t.size() && std::string_view("eEdD").find(t[i]) != std::string_view::npos) {
     std::size_t j = i + 1;
     std::string exponent = "e";
     if (j < t.size() && (t[j] == '+' || t[j] == '-')) exponent.push_back(t[j++]);
     const std::size_t digits = j;
     while (j < t.size() && t[j] >= '0' && t[j] <= '9') exponent.push_back(t[j++]);
-    if (j > digits) number += exponent;
+    if (j > digits) {
+      number += exponent;
+      if (end != nullptr) *end = j;
+    }
   }
   return number;
+}
+
+// Whether the whole text is a number: nothing but blanks after the number's last character.
+bool WholeNumber(std::string_view t) {
+  std::size_t end = 0;
+  NumberPrefix(t, &end);
+  return end != 0 && t.substr(end).find_first_not_of(' ') == std::string_view::npos;
 }
 
 void CheckNumber(std::string_view t) {
@@ -146,10 +161,12 @@ void CheckStartRun(std::string_view tail, const CommandLine& line) {
                      line.CommandParameter(1) == "--version" || line.CommandParameter(1) == "-V");
   Require((outcome == StartOutcome::kAnswered) == asks, "a lone help or version word is answered");
   if (asks) return;
-  Require(go_on == !(IsBlank(line.CommandParameter(1)) || IsBlank(line.CommandParameter(2))),
-          "the run goes on exactly when both names are there");
+  const std::string_view length_word = line.CommandParameter(3);
+  Require(go_on == !(IsBlank(line.CommandParameter(1)) || IsBlank(line.CommandParameter(2)) ||
+                     !(IsBlank(length_word) || WholeNumber(length_word))),
+          "the run goes on exactly when both names are there and the line length is a number");
   if (!go_on) {
-    Require(console.bytes().ends_with(usage), "a missing name ends with the usage text");
+    Require(console.bytes().ends_with(usage), "a refused command line ends with the usage text");
     return;
   }
   Require(run.InputName.view().size() <= 63 && run.OutputName.view().size() <= 63,
@@ -185,18 +202,38 @@ void CheckArguments(std::string_view bytes) {
     bytes.remove_prefix(end + 1);
   }
   const CommandLine line = CommandLine::FromArguments(arguments);
-  Require(line.ParameterCount() == arguments.size(), "every argument is a parameter");
-  for (std::size_t n = 1; n <= arguments.size() + 1; ++n) {
+  // Before "--", an argument of '-' and more is an option; the first "--" is neither.
+  std::vector<std::string> options, parameters;
+  bool ended = false;
+  for (const std::string& a : arguments) {
+    if (!ended && a == "--") {
+      ended = true;
+    } else if (!ended && a.size() > 1 && a[0] == '-') {
+      options.push_back(a);
+    } else {
+      parameters.push_back(a);
+    }
+  }
+  Require(line.Options() == options, "the options are the arguments that begin with '-'");
+  Require(line.ParameterCount() == parameters.size(), "every other argument is a parameter");
+  for (std::size_t n = 1; n <= parameters.size() + 1; ++n) {
     const std::string_view want =
-        n <= arguments.size() ? std::string_view(arguments[n - 1]) : std::string_view();
+        n <= parameters.size() ? std::string_view(parameters[n - 1]) : std::string_view();
     Require(line.CommandParameter(n) == want, "an argument is its parameter byte for byte");
   }
   CapturedConsole console;
   MemoryFileSystem files;
   auto state = std::make_unique<RunState>(console, files);
-  if (StartRun(*state, line) == StartOutcome::kGoOn) {
-    Require(state->InputOpenName == arguments[0] && state->OutputOpenName == arguments[1],
+  const StartOutcome outcome = StartRun(*state, line);
+  if (outcome == StartOutcome::kGoOn) {
+    Require(options.empty(), "no run goes on past an option");
+    Require(state->InputOpenName == parameters[0] && state->OutputOpenName == parameters[1],
             "the files are opened by the arguments as given");
+    Require(parameters[0] != "-" && parameters[1] != "-", "a lone '-' names no file");
+  }
+  if (!options.empty()) {
+    Require(outcome == StartOutcome::kAnswered || outcome == StartOutcome::kUsage,
+            "an option is answered or refused before anything is opened");
   }
 }
 

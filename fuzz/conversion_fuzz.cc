@@ -80,7 +80,7 @@ void Convert(const std::uint8_t* header, std::string_view listing) {
   const LineLengthChoice choice = ChooseLineLength(header);
   MemoryFileSystem files;
   files.SetFile("in.dir", listing);
-  files.SetFile("out.bbs", "stale lines of an earlier run\r\n");
+  files.SetFile("out.bbs", "STALE.ZIP    lines of an earlier run\r\n");
   std::string tail = " in.dir out.bbs";
   if (!choice.parameter.empty()) tail += " " + choice.parameter;
 
@@ -103,7 +103,7 @@ void Convert(const std::uint8_t* header, std::string_view listing) {
   if (listing.size() % 4 != 0) return;
   MemoryFileSystem threaded_files;
   threaded_files.SetFile("in.dir", listing);
-  threaded_files.SetFile("out.bbs", "stale lines of an earlier run\r\n");
+  threaded_files.SetFile("out.bbs", "STALE.ZIP    lines of an earlier run\r\n");
   CapturedConsole threaded_console;
   const int threaded_status =
       RunConversion(CommandLine(tail), threaded_console, threaded_files, Threads::kTwo, 2);
