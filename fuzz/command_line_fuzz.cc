@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "fuzz/support/require.h"
+#include "listing/file_output.h"
 #include "run/run_state.h"
 #include "run/start_run.h"
 #include "testing/captured_console.h"
@@ -149,7 +150,8 @@ bool CommaOutsideQuotes(std::string_view tail) {
 void CheckStartRun(std::string_view tail, const CommandLine& line) {
   CapturedConsole console;
   MemoryFileSystem files;
-  auto state = std::make_unique<RunState>(console, files);  // the records are large
+  FileOutput output(files);
+  auto state = std::make_unique<RunState>(console, files, output);  // the records are large
   RunState& run = *state;
   const StartOutcome outcome = StartRun(run, line);
   const bool go_on = outcome == StartOutcome::kGoOn;
@@ -223,7 +225,8 @@ void CheckArguments(std::string_view bytes) {
   }
   CapturedConsole console;
   MemoryFileSystem files;
-  auto state = std::make_unique<RunState>(console, files);
+  FileOutput output(files);
+  auto state = std::make_unique<RunState>(console, files, output);
   const StartOutcome outcome = StartRun(*state, line);
   if (outcome == StartOutcome::kGoOn) {
     Require(options.empty(), "no run goes on past an option");

@@ -9,9 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
-#if BREVOR_THREADS
 #include <mutex>
-#endif
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,15 +93,8 @@ class MemoryFileSystem final : public FileSystem {
   bool Held(const Node* node) const;
 
   // A run may read on one thread while it writes on another.
-#if BREVOR_THREADS
   using Lock = std::lock_guard<std::mutex>;
   mutable std::mutex mutex_;
-#else
-  struct Lock {
-    explicit Lock(int) {}
-  };
-  int mutex_ = 0;
-#endif
   std::map<std::string, std::shared_ptr<Node>, std::less<>> names_;
   std::vector<Opened> handles_;  // by handle
   Fault faults_[7];

@@ -174,12 +174,7 @@ bool FlushEntry(EntryAssembly& entries) {
       break;
     }
   }
-  if (entries.writer != nullptr) {
-    if (!entries.writer->Write(Sub(entries.LINE, 1, clipped), entries.error)) return false;
-  } else {
-    AddLine(entries.output, entries.error, extent);
-    if (entries.error.failed()) return false;
-  }
+  if (!entries.output.Add(Sub(entries.LINE, 1, clipped), entries.error)) return false;
   ++entries.EntriesWritten;
   return true;
 }

@@ -2,6 +2,8 @@
 #ifndef BREVOR_LISTING_LISTING_H_
 #define BREVOR_LISTING_LISTING_H_
 
+#include <string_view>
+
 #include "condense/slice/description_field.h"
 #include "listing/entry_assembly.h"
 #include "text/console/console.h"
@@ -10,6 +12,12 @@ namespace brevor {
 
 /// True when the file-name area (columns 1 to 12) of the line holds a period.
 bool IsEntryLine(const DescriptionField& Line);
+
+/// Whether `record`, a line read as the input's lines are, is blank or an entry line: every
+/// line a run writes is one. An output that holds nothing else is one a run may write again,
+/// and may be emptied; any other line (a continuation line, a header) says it is a listing
+/// that nothing could make again.
+bool IsLineARunMayWrite(std::string_view record);
 
 /// Handles one non-blank input line, which it reuses as the working field of its description
 /// slice. Returns false, with the error state set, when writing the pending entry or queueing

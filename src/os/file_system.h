@@ -72,13 +72,6 @@ class FileSystem {
 
   /// Whether `name` reaches an existing regular file, and which one; `size` gets its length.
   virtual bool Identify(std::string_view name, FileIdentity& identity, std::int64_t& size) = 0;
-
-  /// For a run whose output is written on a thread of its own, called on that thread before it
-  /// creates the output: where the system keeps one table of open files for all threads and
-  /// takes a reference to the file at every call of a thread that shares it, the calling
-  /// thread gets a table of its own, and the files held so far stay the other thread's alone.
-  /// By default nothing changes.
-  virtual void SeparateThisThread() {}
 };
 
 }  // namespace brevor

@@ -4,6 +4,9 @@
 #ifndef BREVOR_OS_SYSTEM_FILE_SYSTEM_H_
 #define BREVOR_OS_SYSTEM_FILE_SYSTEM_H_
 
+#include <cstdint>
+#include <string>
+
 #include "os/file_system.h"
 #include "os/held_files.h"
 
@@ -27,13 +30,16 @@ class SystemFileSystem final : public FileSystem {
   FileStatus SizeOf(FileHandle handle, std::int64_t& size) override;
   FileStatus Close(FileHandle handle) override;
   bool Identify(std::string_view name, FileIdentity& identity, std::int64_t& size) override;
-  void SeparateThisThread() override;
 
  private:
 #if !defined(_WIN32)
-  // Opens `path` on a number no held file has, in whichever table: after SeparateThisThread,
-  // two tables hold the files, and a number must still name one file.
+  // Opens `path` on a number no held file has, in whichever table: a file written on a thread
+  // other than the one that opened the files before may be held in a table of that thread's
+  // own, and a number must still name one file.
   int OpenDescriptor(const std::string& path, int flags, unsigned mode = 0);
+
+  // The thread that opened the files held so far, where any are.
+  std::uintptr_t opening_thread_ = 0;
 #endif
 
   HeldFiles held_;

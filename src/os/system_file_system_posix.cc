@@ -1,15 +1,15 @@
 #include <errno.h>
 #include <fcntl.h>
-#include <sched.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "os/error_code.h"
+#include "os/file_calls.h"
 #include "os/process.h"
 #include "os/system_file_system.h"
 
@@ -88,15 +88,6 @@ bool RefusesMaking(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// The system's own calls, not the C library's: those are cancellation points, and in a process
-// with two threads they switch the cancellation state around every call.
-ssize_t ReadSome(int fd, char* data, std::size_t size, std::int64_t offset) {
-  return ::syscall(SYS_pread64, fd, data, size, static_cast<off_t>(offset));
-}
-ssize_t WriteSome(int fd, const char* data, std::size_t size, std::int64_t offset) {
-  return ::syscall(SYS_pwrite64, fd, data, size, static_cast<off_t>(offset));
-}
-
 }  // namespace
 
 int SystemFileSystem::OpenDescriptor(const std::string& path, int flags, unsigned mode) {
@@ -112,23 +103,18 @@ int SystemFileSystem::OpenDescriptor(const std::string& path, int flags, unsigne
   // the file. A number a held file has in another thread's table would name two files.
   const int moved =
       ::fcntl(fd, F_DUPFD_CLOEXEC, static_cast<int>(held_.highest(STDERR_FILENO)) + 1);
-  const int error = errno;
+  // No number that high under the limit on open files: the same as no number at all.
+  const int error = moved < 0 && errno == EINVAL ? EMFILE : errno;
   ::close(fd);
   errno = error;
   return moved;
-}
-
-void SystemFileSystem::SeparateThisThread() {
-  if (::unshare(CLONE_FILES) != 0) return;  // refused (a sandbox, say): the table stays shared
-  // This thread's copies of the files held so far: the other thread reads them, and a lock
-  // must go with the close that thread makes.
-  held_.ForEach([](FileHandle held) { ::close(Descriptor(held)); });
 }
 
 FileStatus SystemFileSystem::OpenExisting(std::string_view name, FileHandle& handle) {
   handle = kNoFile;
   const std::string path(name);
   if (path.find('\0') != std::string::npos) return {kFileNotFound, ENOENT};
+  if (held_.empty()) opening_thread_ = static_cast<std::uintptr_t>(::pthread_self());
   // Without O_NONBLOCK a FIFO would hold the open until a writer came.
   const int fd = OpenDescriptor(path, O_RDONLY | O_NONBLOCK);
   if (fd < 0) return OpenFailure(errno, path);
@@ -158,6 +144,13 @@ FileStatus SystemFileSystem::CreateOrOpen(std::string_view name, FileHandle& han
   handle = kNoFile;
   const std::string path(name);
   if (path.find('\0') != std::string::npos) return {kFileNotFound, ENOENT};
+  const auto this_thread = static_cast<std::uintptr_t>(::pthread_self());
+  if (held_.empty()) {
+    opening_thread_ = this_thread;
+  } else if (opening_thread_ != this_thread) {
+    WriteOnATableOfItsOwn(held_);
+    opening_thread_ = this_thread;  // once: this thread's own files are in its table now
+  }
   // Opened without O_TRUNC: a file this object or another run holds must be recognised before
   // any byte of it is lost. What is checked, locked, looked at and emptied is the one open
   // descriptor, so nothing can come between, not even a rename.

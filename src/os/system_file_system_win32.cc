@@ -199,9 +199,6 @@ FileStatus SystemFileSystem::Close(FileHandle handle) {
   return LastFailure(kAccessDenied);
 }
 
-// The Windows build keeps one thread.
-void SystemFileSystem::SeparateThisThread() {}
-
 bool SystemFileSystem::Identify(std::string_view name, FileIdentity& identity, std::int64_t& size) {
   const std::string path(name);
   if (path.find('\0') != std::string::npos) return false;

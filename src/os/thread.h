@@ -1,10 +1,9 @@
-// A second thread for a run (POSIX only: the Windows build keeps one thread).
+// A second thread for a run (one source per platform).
 #ifndef BREVOR_OS_THREAD_H_
 #define BREVOR_OS_THREAD_H_
 
-#include <pthread.h>
-
 #include <cstddef>
+#include <cstdint>
 
 namespace brevor {
 
@@ -26,12 +25,13 @@ class Thread {
   /// Waits until the body has returned.
   void Join();
 
- private:
-  static void* Run(void* self);
+  /// What the platform's new thread runs: the body, with its context.
+  void RunBody() const { body_(context_); }
 
+ private:
   void (*body_)(void*) = nullptr;
   void* context_ = nullptr;
-  pthread_t thread_{};
+  std::uintptr_t handle_ = 0;  // the system's name for the thread, while it runs
   bool running_ = false;
 };
 

@@ -7,6 +7,7 @@
 
 #include "condense/slice/description_field.h"
 #include "listing/entry_assembly.h"
+#include "listing/output_sink.h"
 #include "os/file_system.h"
 #include "run/progress.h"
 #include "text/console/console.h"
@@ -16,19 +17,20 @@
 
 namespace brevor {
 
-class RelayEntryWriter;
-
 struct RunState {
-  RunState(Console& console_sink, FileSystem& file_system)
+  /// All three must outlive the run: where it types, where it reads, where its lines go.
+  RunState(Console& console_sink, FileSystem& file_system, OutputSink& output_sink)
       : console(console_sink),
         files(file_system),
+        output(output_sink),
         input(files, Line.data(), decltype(Line)::kCapacity, /*creatable=*/false),
-        entries(files, error) {}
+        entries(output, error) {}
   RunState(const RunState&) = delete;
   RunState& operator=(const RunState&) = delete;
 
   Console& console;
   FileSystem& files;
+  OutputSink& output;
 
   // Names as shown in messages (clipped, upper-cased, at most 63 characters) ...
   TerminatedString<64> InputName;
@@ -50,14 +52,11 @@ struct RunState {
   MeterMemo meter;
 
   ErrorState error;
-  // Where another thread writes: the output belongs to it from its creation to its close.
-  RelayEntryWriter* relay = nullptr;
-  // The record and the input are read for every line, and the output file is written for every
-  // line on the writing thread: on cache lines of their own, or the two threads would take the
-  // same cache line from each other.
+  // The record, the input and the entries are read and written for every line: on cache lines
+  // of their own, away from what a thread that writes for the run may touch.
   alignas(64) DescriptionField Line;  // the input record
   alignas(64) TextFile input;
-  alignas(64) EntryAssembly entries;  // LineLength, LINE, the queue and the output file
+  alignas(64) EntryAssembly entries;  // LineLength, LINE and the queue
 };
 
 }  // namespace brevor

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "listing/file_output.h"
 #include "testing/captured_console.h"
 #include "testing/listing_oracle.h"
 #include "testing/memory_file_system.h"
@@ -20,13 +20,14 @@ namespace {
 
 // One converter's objects: its output file is `name` of the shared file system.
 struct Converter {
-  Converter(MemoryFileSystem& files, const std::string& name) : entries(files, error) {
-    entries.output.SetName(name);
-    CreateFile(entries.output, error);
+  Converter(MemoryFileSystem& files, const std::string& name)
+      : output(files), entries(output, error) {
+    output.Create(name, error);
   }
   CapturedConsole console;
   ErrorState error;
   DescriptionField Line;
+  FileOutput output;
   EntryAssembly entries;
 };
 
@@ -43,42 +44,13 @@ std::string RandomText(std::mt19937& random, std::size_t length) {
   return text.substr(0, length);
 }
 
-// The lines as a run that writes on another thread gets them: handed over one by one, and
-// written there as they came.
-class HandedOverLines final : public EntryWriter {
- public:
-  explicit HandedOverLines(TextFile& output) : output_(output) {}
-  bool Write(std::string_view line, ErrorState& error) override {
-    AddLineText(output_, error, line);
-    return !error.failed();
-  }
-
- private:
-  TextFile& output_;
-};
-
-// A finished entry line goes to the output file at once, or to an entry writer, which takes it
-// without its trailing blanks: both must write the same file.
-enum class WritePath { kOutputFile, kEntryWriter };
-
-const char* PathName(WritePath path) {
-  return path == WritePath::kOutputFile ? "output_file" : "entry_writer";
-}
-void PrintTo(WritePath path, std::ostream* os) {
-  *os << PathName(path);
-}
-
-class ListingAssembly : public ::testing::TestWithParam<WritePath> {};
-
-TEST_P(ListingAssembly, JoinsAndCutsExactlyAsTheStepsSay) {
+TEST(ListingAssembly, JoinsAndCutsExactlyAsTheStepsSay) {
   std::mt19937 random(33);
   const std::int32_t lengths[] = {60, 61, 79, 80, 120, 255, 1000, 4000};
   for (int listing = 0; listing < 1500; ++listing) {
     MemoryFileSystem files;
     auto fast = std::make_unique<Converter>(files, "fast.bbs");
     ASSERT_FALSE(fast->error.failed());
-    HandedOverLines handed_over(fast->entries.output);
-    if (GetParam() == WritePath::kEntryWriter) fast->entries.writer = &handed_over;
     // Every tenth listing is one long entry that fills the 4,000 columns of LINE.
     const bool long_entries = listing % 10 == 0;
     const std::int32_t line_length = long_entries ? 4000 : lengths[random() % std::size(lengths)];
@@ -106,10 +78,6 @@ TEST_P(ListingAssembly, JoinsAndCutsExactlyAsTheStepsSay) {
         << "listing " << listing << ", line length " << line_length;
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(WritePaths, ListingAssembly,
-                         ::testing::Values(WritePath::kOutputFile, WritePath::kEntryWriter),
-                         [](const auto& param_info) { return PathName(param_info.param); });
 
 }  // namespace
 }  // namespace brevor

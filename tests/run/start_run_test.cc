@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "listing/file_output.h"
 #include "run/run_state.h"
 #include "testing/captured_console.h"
 #include "testing/memory_file_system.h"
@@ -21,7 +22,8 @@ constexpr std::string_view kUsage =
 struct Started {
   CapturedConsole console;
   MemoryFileSystem files;
-  std::unique_ptr<RunState> run = std::make_unique<RunState>(console, files);
+  FileOutput output{files};
+  std::unique_ptr<RunState> run = std::make_unique<RunState>(console, files, output);
   StartOutcome outcome = StartOutcome::kUsage;
   bool go_on = false;
 };

@@ -5,7 +5,29 @@
 #include <cstring>
 #include <limits>
 
+#include "os/wait.h"
+
 namespace brevor {
+
+template <typename Ready>
+void EventChannel::Doze(std::atomic<std::uint32_t>& sleeps, std::atomic<std::uint32_t>& bell,
+                        Ready ready) {
+  const std::uint32_t rung = bell.load(std::memory_order_acquire);
+  sleeps.store(1, std::memory_order_relaxed);
+  // Paired with the fence in Ring: either this side sees what the other changed, or the other
+  // sees `sleeps` set and rings, so no wake is lost between the look and the sleep.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (!ready()) WaitWhile(bell, rung);
+  sleeps.store(0, std::memory_order_relaxed);
+}
+
+void EventChannel::Ring(const std::atomic<std::uint32_t>& sleeps,
+                        std::atomic<std::uint32_t>& bell) {
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (sleeps.load(std::memory_order_relaxed) == 0) return;
+  bell.fetch_add(1, std::memory_order_release);
+  WakeOne(bell);
+}
 
 EventChannel::EventChannel(std::size_t capacity)
     : capacity_(std::bit_ceil(capacity)),
@@ -23,7 +45,8 @@ bool EventChannel::Put(Kind kind, std::string_view bytes) {
     read_seen_ = read_.load(std::memory_order_acquire);
     if (head_ + pad + need - read_seen_ <= capacity_) break;
     Publish();  // the taker may be waiting for what is queued
-    read_.wait(read_seen_, std::memory_order_acquire);
+    Doze(putter_sleeps_, putter_bell_,
+         [&] { return read_.load(std::memory_order_acquire) != read_seen_ || stopped(); });
   }
   if (stopped()) return false;
   if (pad != 0) {
@@ -39,7 +62,9 @@ bool EventChannel::Put(Kind kind, std::string_view bytes) {
   assert(head_ - read_seen_ <= capacity_);
   // In steps, so that a taker that keeps busy is seldom told; at once to one that waits, so
   // that it writes while this thread computes from the first line on.
-  if (head_ - published_ >= batch_ || taker_waits_.load(std::memory_order_relaxed)) Publish();
+  if (head_ - published_ >= batch_ || taker_sleeps_.load(std::memory_order_relaxed) != 0) {
+    Publish();
+  }
   return true;
 }
 
@@ -54,7 +79,8 @@ void EventChannel::Settle() {
   while (read_seen_ < head_ && !stopped()) {
     read_seen_ = read_.load(std::memory_order_acquire);
     if (read_seen_ >= head_) break;
-    read_.wait(read_seen_, std::memory_order_acquire);
+    Doze(putter_sleeps_, putter_bell_,
+         [&] { return read_.load(std::memory_order_acquire) != read_seen_ || stopped(); });
   }
 }
 
@@ -62,7 +88,7 @@ void EventChannel::Publish() {
   if (published_ == head_) return;
   published_ = head_;
   written_.store(head_, std::memory_order_release);
-  written_.notify_one();
+  Ring(taker_sleeps_, taker_bell_);
 }
 
 EventChannel::Event EventChannel::Next() {
@@ -74,9 +100,8 @@ EventChannel::Event EventChannel::Next() {
       written_seen_ = written_.load(std::memory_order_acquire);
       if (tail_ != written_seen_) break;
       Release();  // the putter may be waiting for room
-      taker_waits_.store(true, std::memory_order_relaxed);
-      written_.wait(tail_, std::memory_order_acquire);
-      taker_waits_.store(false, std::memory_order_relaxed);
+      Doze(taker_sleeps_, taker_bell_,
+           [&] { return written_.load(std::memory_order_acquire) != tail_; });
     }
     const std::size_t offset = Offset(tail_);
     const char* at = ring_.get() + offset;
@@ -103,14 +128,15 @@ void EventChannel::Release() {
   if (released_ == tail_) return;
   released_ = tail_;
   read_.store(tail_, std::memory_order_release);
-  read_.notify_one();
+  Ring(putter_sleeps_, putter_bell_);
 }
 
 void EventChannel::Stop() {
   stopped_.store(true, std::memory_order_release);
   // Wakes a putter that waits for room; it finds the channel stopped.
   read_.store(std::numeric_limits<std::uint64_t>::max(), std::memory_order_release);
-  read_.notify_all();
+  putter_bell_.fetch_add(1, std::memory_order_release);
+  WakeOne(putter_bell_);
 }
 
 }  // namespace brevor

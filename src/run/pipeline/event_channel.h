@@ -80,6 +80,12 @@ class EventChannel {
 
   void Publish();
   void Release();
+  // Sleeps until `ready()` holds, having said so through `sleeps`; the other side, once it has
+  // changed what `ready` looks at, rings `bell` if it finds `sleeps` set.
+  template <typename Ready>
+  static void Doze(std::atomic<std::uint32_t>& sleeps, std::atomic<std::uint32_t>& bell,
+                   Ready ready);
+  static void Ring(const std::atomic<std::uint32_t>& sleeps, std::atomic<std::uint32_t>& bell);
   std::size_t Offset(std::uint64_t count) const {
     return static_cast<std::size_t>(count) & (capacity_ - 1);
   }
@@ -94,9 +100,14 @@ class EventChannel {
   alignas(64) std::atomic<std::uint64_t> written_{0};
   alignas(64) std::atomic<std::uint64_t> read_{0};
   std::atomic<bool> stopped_{false};
-  // Whether the taker waits for events: written only when it starts and stops waiting, so it
-  // stays in the putter's cache while the taker keeps busy.
-  alignas(64) std::atomic<bool> taker_waits_{false};
+  // Whether the taker sleeps (or is about to) for want of events, and the word it sleeps on:
+  // written only when it starts and stops sleeping, so they stay in the putter's cache while
+  // the taker keeps busy.
+  alignas(64) std::atomic<std::uint32_t> taker_sleeps_{0};
+  std::atomic<std::uint32_t> taker_bell_{0};
+  // The same for the putter, which sleeps for want of room or while it settles.
+  alignas(64) std::atomic<std::uint32_t> putter_sleeps_{0};
+  std::atomic<std::uint32_t> putter_bell_{0};
   // The putting thread's own.
   alignas(64) std::uint64_t head_ = 0;
   std::uint64_t published_ = 0;

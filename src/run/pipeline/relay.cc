@@ -13,31 +13,32 @@ void RelayConsole::Write(std::string_view bytes) {
   }
 }
 
-bool RelayEntryWriter::Write(std::string_view line, ErrorState& error) {
+bool RelayOutput::Add(std::string_view line, ErrorState& error) {
   error.Reset();
   if (channel_.Put(EventChannel::Kind::kLine, line)) return true;
   error.Fail(kAccessDenied);  // what the writing thread met, for the record; it has said so
   return false;
 }
 
-void RelayEntryWriter::CreateOutput(ErrorState& error) {
+void RelayOutput::Create(std::string_view name, ErrorState& error) {
+  name_ = name;
   channel_.Put(EventChannel::Kind::kCreateOutput, {});
   channel_.Settle();
   error = created_;
   if (channel_.stopped() && !error.failed()) error.Fail(kAccessDenied);
 }
 
-bool RelayEntryWriter::CloseOutput(ErrorState& error) {
+bool RelayOutput::Close(ErrorState& error) {
   error.Reset();
   channel_.Put(EventChannel::Kind::kCloseOutput, {});
   channel_.Settle();
   if (!channel_.stopped()) return true;
-  error.Fail(kAccessDenied);  // as in Write
+  error.Fail(kAccessDenied);  // as in Add
   return false;
 }
 
-bool WriteEvents(EventChannel& channel, Console& console, FileSystem& files, TextFile& output,
-                 RelayEntryWriter& writer, ErrorState& error) {
+bool WriteEvents(EventChannel& channel, Console& console, OutputSink& output, RelayOutput& relay,
+                 ErrorState& error) {
   while (true) {
     const EventChannel::Event event = channel.Next();
     switch (event.kind) {
@@ -51,22 +52,14 @@ bool WriteEvents(EventChannel& channel, Console& console, FileSystem& files, Tex
         console.Remark(event.bytes);
         break;
       case EventChannel::Kind::kLine:
-        AddLineText(output, error, event.bytes);
-        if (error.failed()) return false;
+        if (!output.Add(event.bytes, error)) return false;
         break;
       case EventChannel::Kind::kCreateOutput:
-        // The output is this thread's alone from here on, and so is the table it is held in:
-        // neither thread's calls take a reference to a file for each call.
-        files.SeparateThisThread();
-        CreateFile(output, writer.created_);
+        output.Create(relay.name_, relay.created_);
         break;
       case EventChannel::Kind::kCloseOutput:
         // A close that fails may have lost lines: it ends the run as a failed write does.
-        CloseFile(output, error);
-        if (error.failed()) {
-          error.Fail(FileStatus(kAccessDenied, error.SystemError));
-          return false;
-        }
+        if (!output.Close(error)) return false;
         break;
       case EventChannel::Kind::kEnd:
         return true;

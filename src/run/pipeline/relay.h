@@ -1,17 +1,16 @@
 // What the computing thread of a run types and writes, handed to the writing thread instead:
-// a console and an entry writer that put everything into the event channel, in order. The
+// a console and an output sink that put everything into the event channel, in order. The
 // output file is the writing thread's from its creation to its close.
 #ifndef BREVOR_RUN_PIPELINE_RELAY_H_
 #define BREVOR_RUN_PIPELINE_RELAY_H_
 
 #include <string_view>
 
-#include "listing/entry_assembly.h"
+#include "listing/output_sink.h"
 #include "os/file_system.h"
 #include "run/pipeline/event_channel.h"
 #include "text/console/console.h"
 #include "text/file/error_state.h"
-#include "text/file/text_file.h"
 
 namespace brevor {
 
@@ -45,34 +44,32 @@ class RelayConsole final : public Console {
   const bool takes_remarks_;
 };
 
-class RelayEntryWriter final : public EntryWriter {
+/// The computing thread's output: every call goes through the channel to the writing thread,
+/// which does it with its own sink (WriteEvents); Create and Close wait until it is done.
+class RelayOutput final : public OutputSink {
  public:
-  explicit RelayEntryWriter(EventChannel& channel) : channel_(channel) {}
-  /// Fails once the writing thread has stopped (a write failed there): the computing thread
-  /// then ends too, its remaining work being of no use.
-  bool Write(std::string_view line, ErrorState& error) override;
-
-  /// Has the writing thread create the output (CreateFile) and waits for it: `error` as the
-  /// create left it.
-  void CreateOutput(ErrorState& error);
-  /// Has the writing thread close the output once every line before it is written, and waits
-  /// for it. False, with `error` set, when the close failed (the writing thread has typed that
-  /// failure then) or a write before it did.
-  bool CloseOutput(ErrorState& error);
+  explicit RelayOutput(EventChannel& channel) : channel_(channel) {}
+  void Create(std::string_view name, ErrorState& error) override;
+  /// Fails once the writing thread has stopped (a write failed there, and it said so): the
+  /// computing thread then ends too, its remaining work being of no use.
+  bool Add(std::string_view line, ErrorState& error) override;
+  bool Close(ErrorState& error) override;
 
  private:
-  friend bool WriteEvents(EventChannel&, Console&, FileSystem&, TextFile&, RelayEntryWriter&,
-                          ErrorState&);
+  friend bool WriteEvents(EventChannel&, Console&, OutputSink&, RelayOutput&, ErrorState&);
   EventChannel& channel_;
-  ErrorState created_;  // written by the writing thread, read once Settle has returned
+  // Handed over and back by Create: each side reads them only once the channel's ordering
+  // (the event published, then settled) has carried the other side's write.
+  std::string_view name_;
+  ErrorState created_;
 };
 
-/// The writing thread's part of a run: takes the events in order and types, writes, creates
-/// or closes as each asks, until the end or the first write or close of the output that fails.
+/// The writing thread's part of a run: takes the events in order and types, or has `output`
+/// create, add or close as each asks, until the end or the first add or close that fails.
 /// False, with `error` set by it, when one failed; the caller then types what the failure asks
 /// and stops the channel.
-bool WriteEvents(EventChannel& channel, Console& console, FileSystem& files, TextFile& output,
-                 RelayEntryWriter& writer, ErrorState& error);
+bool WriteEvents(EventChannel& channel, Console& console, OutputSink& output, RelayOutput& relay,
+                 ErrorState& error);
 
 }  // namespace brevor
 
