@@ -29,7 +29,31 @@ constexpr unsigned kEnding = 1u << 9;
 constexpr unsigned kSignalBits = 0xFF;
 static_assert(std::atomic<unsigned>::is_always_lock_free);
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals whose default action ends the process and that a program may catch, but for the
+// real-time ones, whose numbers the C library knows only at run time (see EndingSignals).
+// SIGPIPE and SIGXFSZ are not among them: they are ignored (see PrepareProcess).
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+#if defined(SIGPWR)
+    SIGPWR,
+#endif
+#if defined(SIGSTKFLT)
+    SIGSTKFLT,
+#endif
+};
+// Every signal number there is fits the low byte of write_state.
+static_assert(NSIG - 1 <= static_cast<int>(kSignalBits));
+
+// All of them, the real-time ones included.
+sigset_t EndingSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int signal : kEndingSignals) sigaddset(&signals, signal);
+#if defined(SIGRTMIN)
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&signals, signal);
+#endif
+  return signals;
+}
 
 // Ends the process by `signal` as its default action would, so that whoever started it sees
 // the signal that ended it. From a handler the signal is blocked until the handler returns,
@@ -100,18 +124,20 @@ void PrepareProcess() {
 #if defined(__GLIBC__)
   ::mallopt(M_ARENA_MAX, 1);
 #endif
-  // A signal that ends the run lets the line being written finish first (see WholeWrite).
-  // One ignored when the run started (nohup, a job in the background) stays ignored.
-  for (const int signal : kEndingSignals) {
+  // Any signal that would end the run lets the line being written finish first (see
+  // WholeWrite); while its handler runs, the others wait. One ignored when the run started
+  // (nohup, a job in the background) stays ignored.
+  const sigset_t ending = EndingSignals();
+  struct sigaction action {};
+  action.sa_handler = OnEndingSignal;
+  action.sa_mask = ending;
+  action.sa_flags = SA_RESTART;
+  for (int signal = 1; signal < NSIG; ++signal) {
     struct sigaction old_action {};
-    if (::sigaction(signal, nullptr, &old_action) != 0 || old_action.sa_handler == SIG_IGN) {
+    if (sigismember(&ending, signal) != 1 || ::sigaction(signal, nullptr, &old_action) != 0 ||
+        old_action.sa_handler == SIG_IGN) {
       continue;
     }
-    struct sigaction action {};
-    action.sa_handler = OnEndingSignal;
-    sigemptyset(&action.sa_mask);
-    for (const int other : kEndingSignals) sigaddset(&action.sa_mask, other);
-    action.sa_flags = SA_RESTART;
     ::sigaction(signal, &action, nullptr);
   }
 }

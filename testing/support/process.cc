@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -96,6 +97,24 @@ pid_t StartProgram(const Launch& launch) {
     const rlim_t count = static_cast<rlim_t>(launch.process_limit);
     const rlimit limit = {count, count};
     if (::setrlimit(RLIMIT_NPROC, &limit) != 0) ::_exit(127);
+  }
+  if (launch.core_size_limit >= 0) {
+    const rlim_t bytes = static_cast<rlim_t>(launch.core_size_limit);
+    const rlimit limit = {bytes, bytes};
+    if (::setrlimit(RLIMIT_CORE, &limit) != 0) ::_exit(127);
+  }
+  if (launch.ignored_signals) {
+    // Dispositions survive exec only as ignored or default, and the mask as it is.
+    for (int signal = 1; signal < NSIG; ++signal) {
+      struct sigaction action {};
+      const bool ignored = std::find(launch.ignored_signals->begin(), launch.ignored_signals->end(),
+                                     signal) != launch.ignored_signals->end();
+      action.sa_handler = ignored ? SIG_IGN : SIG_DFL;
+      (void)::sigaction(signal, &action, nullptr);  // KILL, STOP and the C library's own refuse
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    if (::sigprocmask(SIG_SETMASK, &none, nullptr) != 0) ::_exit(127);
   }
   if (launch.processors > 0 && ::sched_setaffinity(0, sizeof processors, &processors) != 0) {
     ::_exit(127);

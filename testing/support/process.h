@@ -1,7 +1,8 @@
 // Starts the built program the way a user or a script would: in a directory of its own, with
 // standard input from /dev/null and standard output wherever the test wants it (a capture
 // file, a pipe read at the test's own pace, a terminal, or closed), optionally as an
-// unprivileged user, under a file-size limit or with an environment of the test's choosing.
+// unprivileged user, under a file-size limit, with signals ignored from the start or with an
+// environment of the test's choosing.
 // Also runs set-up steps in a child process of their own.
 #ifndef BREVOR_TESTING_SUPPORT_PROCESS_H_
 #define BREVOR_TESTING_SUPPORT_PROCESS_H_
@@ -25,6 +26,7 @@ struct Launch {
   long file_size_limit = -1;      // the most bytes a file may grow to (ulimit -f); -1: as it is
   long address_space_limit = -1;  // the most bytes of memory it may map (ulimit -v); -1: as it is
   long process_limit = -1;        // the most processes and threads its user may have (ulimit -u)
+  long core_size_limit = -1;      // the largest core file it may leave (ulimit -c); -1: as it is
   int processors = 0;             // held to the first this many of the test's processors; 0: all
   std::string program = {};       // what to run; empty: ProgramUnderTest()
   bool stdin_closed = false;      // standard input closed rather than from /dev/null
@@ -33,6 +35,10 @@ struct Launch {
   bool capture_stderr = false;    // RunProgram keeps standard error in stderr_bytes
   /// Exactly these variables ("NAME=value"); without it, the test's own environment.
   std::optional<std::vector<std::string>> environment = {};
+  /// Exactly these signals ignored from the start (as nohup or a shell's background job
+  /// leaves them), every other at its default action and none blocked; without it, as the
+  /// test's own process has them.
+  std::optional<std::vector<int>> ignored_signals = {};
 };
 
 /// The program the end-to-end tests run: the one just built, or the command that the

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
+
+#include "testing/support/ending_signals.h"
 
 namespace brevor {
 namespace {
@@ -26,6 +29,8 @@ Ended InChild(Body body) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(pipe_ends[0]);
+    const rlimit no_core = {0, 0};  // QUIT and XCPU would leave one in the test's folder
+    ::setrlimit(RLIMIT_CORE, &no_core);
     PrepareProcess();
     body(pipe_ends[1]);
     ::_exit(0);
@@ -45,9 +50,10 @@ void Say(int fd, char c) {
   (void)!::write(fd, &c, 1);
 }
 
+// Every signal that would end the process, those that dump a core and the real-time ones too.
 TEST(WholeWrite, AnEndingSignalWaitsForTheWriteAndEndsTheProcessAfterIt) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signal);
+  for (const auto& [signal, name] : testing::CatchableEndingSignals()) {
+    SCOPED_TRACE(name);
     const Ended held = InChild([signal](int fd) {
       {
         const WholeWrite whole;
