@@ -4,10 +4,10 @@
 #include <poll.h>
 #include <strings.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "os/standard_output.h"
+#include "os/system_calls.h"
 
 namespace brevor {
 namespace {
@@ -23,17 +23,11 @@ bool CharacterSetIsUtf8() {
   return utf8;
 }
 
-// A write of the system's own, not the C library's: that one is a cancellation point, and in a
-// process with two threads it switches the cancellation state around every call.
-ssize_t WriteSome(int fd, const char* p, std::size_t size) {
-  return ::syscall(SYS_write, fd, p, size);
-}
-
 bool WriteAll(int fd, std::string_view bytes) {
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
-    const ssize_t n = WriteSome(fd, p, left);
+    const ssize_t n = WriteStream(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "os/error_code.h"
-#include "os/file_calls.h"
 #include "os/process.h"
+#include "os/system_calls.h"
 #include "os/system_file_system.h"
 
 namespace brevor {

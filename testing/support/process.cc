@@ -98,6 +98,11 @@ pid_t StartProgram(const Launch& launch) {
     const rlimit limit = {count, count};
     if (::setrlimit(RLIMIT_NPROC, &limit) != 0) ::_exit(127);
   }
+  if (launch.open_files_limit >= 0) {
+    const rlim_t count = static_cast<rlim_t>(launch.open_files_limit);
+    const rlimit limit = {count, count};
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(127);
+  }
   if (launch.core_size_limit >= 0) {
     const rlim_t bytes = static_cast<rlim_t>(launch.core_size_limit);
     const rlimit limit = {bytes, bytes};

@@ -26,6 +26,7 @@ struct Launch {
   long file_size_limit = -1;      // the most bytes a file may grow to (ulimit -f); -1: as it is
   long address_space_limit = -1;  // the most bytes of memory it may map (ulimit -v); -1: as it is
   long process_limit = -1;        // the most processes and threads its user may have (ulimit -u)
+  long open_files_limit = -1;     // the most descriptors it may have open (ulimit -n); -1: as it is
   long core_size_limit = -1;      // the largest core file it may leave (ulimit -c); -1: as it is
   int processors = 0;             // held to the first this many of the test's processors; 0: all
   std::string program = {};       // what to run; empty: ProgramUnderTest()

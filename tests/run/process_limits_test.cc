@@ -280,6 +280,32 @@ TEST(ProcessLimits, TooFewThreadsGiveTheSameRun) {
 
 // Standard output a non-blocking pipe whose reader starts late: every byte still arrives, the
 // error line at the end included, exactly as on a blocking pipe.
+// No descriptor left for the output (ulimit -n 4: the three streams and the input): a run on
+// two threads says what a run on one says, and the old output keeps every byte.
+TEST(ProcessLimits, TooFewDescriptorsGiveTheSameRunOnOneThreadAsOnTwo) {
+  const std::string listing = testing::SampleListing(800);  // 75 KB: two threads
+  const std::string old = "OLDER.ZIP       1234  01-02-95  An older listing\r\n";
+  const std::string expected =
+      "Brevor 1.0\r\nThe Brevor PCBoard DIR to FILES.BBS convertor\r\n"
+      "Converting INPUT.DIR to FILES.BBS.\r\nError Opening FILES.BBS " +
+      ErrorLine("Too Many Open Files");
+  for (const int processors : {1, 2}) {
+    SCOPED_TRACE(std::to_string(processors) + " processors");
+    TempDir dir;
+    WriteFileBytes(dir.File("input.dir"), listing);
+    WriteFileBytes(dir.File("files.bbs"), old);
+    Launch launch{{"input.dir", "files.bbs"}, dir.path()};
+    launch.open_files_limit = 4;
+    launch.processors = processors;
+    launch.capture_stderr = true;
+    const testing::ProcessResult result = testing::RunProgram(launch);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.stdout_bytes, expected);
+    EXPECT_EQ(result.stderr_bytes, "brevor: files.bbs: Too many open files\n");
+    EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")), old);
+  }
+}
+
 TEST(ProcessLimits, ANonBlockingStandardOutputGetsEveryByte) {
   const std::string listing = testing::SampleListing(20000);
   const auto run = [&](bool non_blocking) {

@@ -2,7 +2,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "os/file_calls.h"
+#include "os/system_calls.h"
 
 namespace brevor {
 
@@ -12,6 +12,10 @@ ssize_t ReadSome(int fd, char* data, std::size_t size, std::int64_t offset) {
 
 ssize_t WriteSome(int fd, const char* data, std::size_t size, std::int64_t offset) {
   return ::syscall(SYS_pwrite64, fd, data, size, static_cast<off_t>(offset));
+}
+
+ssize_t WriteStream(int fd, const char* data, std::size_t size) {
+  return ::syscall(SYS_write, fd, data, size);
 }
 
 void WriteOnATableOfItsOwn(const HeldFiles& held) {
