@@ -230,7 +230,7 @@ void CheckArguments(std::string_view bytes) {
   const StartOutcome outcome = StartRun(*state, line);
   if (outcome == StartOutcome::kGoOn) {
     Require(options.empty(), "no run goes on past an option");
-    Require(state->InputOpenName == parameters[0] && state->OutputOpenName == parameters[1],
+    Require(state->input_path == parameters[0] && state->output_path == parameters[1],
             "the files are opened by the arguments as given");
     Require(parameters[0] != "-" && parameters[1] != "-", "a lone '-' names no file");
   }

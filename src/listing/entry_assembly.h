@@ -28,15 +28,15 @@ struct EntryAssembly {
   /// The pending entry line while one is pending (blank before the first), then the output
   /// line being joined.
   OutputRecord LINE;
-  std::size_t LineExtent = 0;  // LINE holds only blanks from here on: nothing scans past it
+  std::size_t blank_from = 0;  // LINE holds only blanks from here on: nothing scans past it
   DescQueue Queue;
   DescElement DescText;
 
   // What became of the listing, for the person watching the run.
-  std::uint64_t EntriesWritten = 0;
-  std::uint64_t EntriesLeftOut = 0;         // no piece of their description was left
-  std::uint64_t LinesBeforeFirstEntry = 0;  // not blank, dropped as the listing's header
-  bool EntrySeen = false;
+  std::uint64_t entries_written = 0;
+  std::uint64_t entries_left_out = 0;          // no piece of their description was left
+  std::uint64_t lines_before_first_entry = 0;  // not blank, dropped as the listing's header
+  bool entry_seen = false;
 };
 
 }  // namespace brevor

@@ -19,7 +19,7 @@ constexpr std::size_t kPiece = DescElement::kCapacity;
 // An entry is written only when it is pending and at least one piece was queued for it.
 bool EntryPending(EntryAssembly& entries) {
   return entries.Queue.QueueCount(entries.error) != 0 &&
-         !IsBlank(Sub(entries.LINE, 1, entries.LineExtent));
+         !IsBlank(Sub(entries.LINE, 1, entries.blank_from));
 }
 
 // Whether the clipped piece starts with a blank or holds two blanks together, looked at eight
@@ -71,7 +71,7 @@ namespace {
 // left out when none of its description was left.
 bool EndPendingEntry(EntryAssembly& entries) {
   if (EntryPending(entries)) return FlushEntry(entries);
-  if (entries.EntrySeen) ++entries.EntriesLeftOut;
+  if (entries.entry_seen) ++entries.entries_left_out;
   return true;
 }
 
@@ -80,18 +80,18 @@ bool EndPendingEntry(EntryAssembly& entries) {
 bool ConvertLine(EntryAssembly& entries, DescriptionField& Line, Console& console) {
   if (IsEntryLine(Line)) {
     if (!EndPendingEntry(entries)) return false;
-    entries.EntrySeen = true;
+    entries.entry_seen = true;
     // The whole line becomes the pending entry; of the rest of LINE only what may not be
     // blank yet is blanked.
     constexpr std::size_t kRecord = DescriptionField::kCapacity;
     std::memcpy(entries.LINE.data(), Line.data(), kRecord);
-    if (entries.LineExtent > kRecord) {
-      std::memset(entries.LINE.data() + kRecord, ' ', entries.LineExtent - kRecord);
+    if (entries.blank_from > kRecord) {
+      std::memset(entries.LINE.data() + kRecord, ' ', entries.blank_from - kRecord);
     }
-    entries.LineExtent = kRecord;
+    entries.blank_from = kRecord;
     entries.Queue.QueueClear(entries.error);
   }
-  if (!entries.EntrySeen) ++entries.LinesBeforeFirstEntry;
+  if (!entries.entry_seen) ++entries.lines_before_first_entry;
   if (CondenseSlice(Line, Line, console) == 0) return true;  // nothing is left of it
   AssignPadded(entries.DescText, Line);
   entries.Queue.QueueAdd(entries.DescText, entries.error);
@@ -113,7 +113,7 @@ bool FlushEntry(EntryAssembly& entries) {
   constexpr std::size_t kLine = decltype(entries.LINE)::kCapacity;
   char* const line = entries.LINE.data();
   // The entry line's own text from column 34 on reaches the output only through its piece.
-  std::size_t& extent = entries.LineExtent;  // LINE holds only blanks from here on
+  std::size_t& extent = entries.blank_from;  // LINE holds only blanks from here on
   if (extent > kKeptColumns) {
     std::memset(line + kKeptColumns, ' ', extent - kKeptColumns);
     extent = kKeptColumns;
@@ -175,7 +175,7 @@ bool FlushEntry(EntryAssembly& entries) {
     }
   }
   if (!entries.output.Add(Sub(entries.LINE, 1, clipped), entries.error)) return false;
-  ++entries.EntriesWritten;
+  ++entries.entries_written;
   return true;
 }
 

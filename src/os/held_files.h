@@ -43,7 +43,7 @@ class HeldFiles {
     for (const Held& f : held_) each(f.handle);
   }
   /// Any handle still held.
-  FileHandle last() const { return held_.back().handle; }
+  FileHandle any() const { return held_.back().handle; }
 
  private:
   struct Held {

@@ -17,7 +17,7 @@ class SystemFileSystem final : public FileSystem {
   SystemFileSystem() = default;
   /// Closes whatever is still held.
   ~SystemFileSystem() override {
-    while (!held_.empty()) Close(held_.last());
+    while (!held_.empty()) Close(held_.any());
   }
 
   FileStatus OpenExisting(std::string_view name, FileHandle& handle) override;

@@ -31,7 +31,7 @@ constexpr std::size_t kRoomForTheRun = 2 * TextFile::kReadAheadBytes +
 
 // Memory that runs out ends the run with its line.
 template <typename Body>
-int Guarded(Console& console, Body&& body) {
+int CatchingWantOfMemory(Console& console, Body&& body) {
   try {
     return body();
   } catch (const std::bad_alloc&) {
@@ -40,7 +40,7 @@ int Guarded(Console& console, Body&& body) {
   }
 }
 
-int ConvertOnThisThread(const CommandLine& command_line, Console& console, FileSystem& files) {
+int RunOnOneThread(const CommandLine& command_line, Console& console, FileSystem& files) {
   // The records are large; keep them off the stack.
   struct OneThread {
     explicit OneThread(Console& console, FileSystem& files)
@@ -57,7 +57,7 @@ int ConvertOnThisThread(const CommandLine& command_line, Console& console, FileS
 bool TwoThreadsFor(const CommandLine& command_line, FileSystem& files, Threads threads,
                    std::size_t processors) {
   if (threads == Threads::kOne) return false;
-  if (threads == Threads::kAsItPays) {
+  if (threads == Threads::kByListingSize) {
     FileIdentity identity;
     std::int64_t size = 0;
     if (!files.Identify(command_line.CommandParameter(1), identity, size) ||
@@ -82,12 +82,13 @@ void EndForWantOfMemory() {
 int RunConversion(const CommandLine& command_line, Console& console, FileSystem& files,
                   Threads threads, std::size_t processors) {
   if (TwoThreadsFor(command_line, files, threads, processors)) {
-    const int status =
-        Guarded(console, [&] { return ConvertOnTwoThreads(command_line, console, files); });
+    const int status = CatchingWantOfMemory(
+        console, [&] { return RunOnTwoThreads(command_line, console, files); });
     // Without what the threads would need, this one does it all, as with one processor.
     if (status != kNotStarted) return status;
   }
-  return Guarded(console, [&] { return ConvertOnThisThread(command_line, console, files); });
+  return CatchingWantOfMemory(console,
+                              [&] { return RunOnOneThread(command_line, console, files); });
 }
 
 }  // namespace brevor

@@ -37,9 +37,9 @@ inline constexpr std::string_view kOutOfMemoryReport = "brevor: out of memory\n"
 /// output file) while a second one reads and computes ahead of it: the same bytes in the same
 /// order as on one thread, and the run stops at the same failure.
 enum class Threads {
-  kOne,       // one thread does everything, one step after the other
-  kTwo,       // two, where the build has threads and the process more than one processor
-  kAsItPays,  // two for a listing large enough to repay the second thread, else one
+  kOne,            // one thread does everything, one step after the other
+  kTwo,            // two, where the build has threads and the process more than one processor
+  kByListingSize,  // two for a listing large enough to repay the second thread, else one
 };
 
 /// Runs one conversion on the files of `files` and returns the process's exit status. Memory

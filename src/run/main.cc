@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   const brevor::CommandLine command_line = ParametersOf(brevor::ReadProcessCommandLine(argc, argv));
   brevor::SystemFileSystem files;
   const int status =
-      brevor::RunConversion(command_line, console, files, brevor::Threads::kAsItPays);
+      brevor::RunConversion(command_line, console, files, brevor::Threads::kByListingSize);
   console.Finish();
   return status;
 }

@@ -37,14 +37,14 @@ struct RunState {
   TerminatedString<64> OutputName;
   // ... and as typed, which is what the files are opened by: on a file system that tells case
   // apart and allows long names, the shown form could name a different file.
-  std::string InputOpenName;
-  std::string OutputOpenName;
+  std::string input_path;
+  std::string output_path;
   // The standard streams (kStandardOutput, kStandardError) that write into one of the two
   // files, and the first such file's name as typed: the run then opens neither.
-  unsigned StreamsInFiles = 0;
-  const std::string* StreamFile = nullptr;
+  unsigned streams_into_files = 0;
+  const std::string* file_a_stream_writes = nullptr;
   // Lines read so far, for the person told where a listing went wrong.
-  std::uint64_t LinesRead = 0;
+  std::uint64_t lines_read = 0;
 
   // 64-bit so that listings beyond 4 GiB meter correctly.
   std::int64_t BytesTotal = 0;

@@ -113,15 +113,15 @@ StartOutcome RefuseUsage(Console& console, std::string_view what) {
 // gets nothing at all, or the console would write over the listing; standard error that is
 // one is told nothing. Either way no file is opened: the run is refused.
 void FindStreamsInFiles(RunState& run) {
-  const std::string* names[] = {&run.InputOpenName, &run.OutputOpenName};
+  const std::string* names[] = {&run.input_path, &run.output_path};
   for (const std::string* name : names) {
     FileIdentity identity;
     std::int64_t size = 0;
     if (!run.files.Identify(*name, identity, size)) continue;
     const unsigned streams = run.console.StreamsInto(identity);
     if (streams == 0) continue;
-    run.StreamsInFiles |= streams;
-    if (run.StreamFile == nullptr) run.StreamFile = name;
+    run.streams_into_files |= streams;
+    if (run.file_a_stream_writes == nullptr) run.file_a_stream_writes = name;
   }
 }
 
@@ -162,14 +162,13 @@ StartOutcome StartRun(RunState& run, const CommandLine& command_line) {
     return RefuseUsage(run.console, "'-': the listing and the output must be files");
   }
   // The names are taken before anything is typed: a standard stream may be one of the files.
-  const bool has_input =
-      TakeName(command_line.CommandParameter(1), run.InputName, run.InputOpenName);
+  const bool has_input = TakeName(command_line.CommandParameter(1), run.InputName, run.input_path);
   const bool has_output =
-      has_input && TakeName(command_line.CommandParameter(2), run.OutputName, run.OutputOpenName);
+      has_input && TakeName(command_line.CommandParameter(2), run.OutputName, run.output_path);
   if (has_output) FindStreamsInFiles(run);
-  if ((run.StreamsInFiles & kStandardOutput) != 0) {
-    if ((run.StreamsInFiles & kStandardError) == 0) {
-      run.console.ReportFailure(Join(*run.StreamFile, ": standard output is this file"));
+  if ((run.streams_into_files & kStandardOutput) != 0) {
+    if ((run.streams_into_files & kStandardError) == 0) {
+      run.console.ReportFailure(Join(*run.file_a_stream_writes, ": standard output is this file"));
     }
     return StartOutcome::kRefused;
   }
@@ -185,7 +184,7 @@ StartOutcome StartRun(RunState& run, const CommandLine& command_line) {
     if (!has_input) {
       run.console.ReportFailure("missing input file name");
     } else if (!has_output) {
-      run.console.ReportFailure(Join("missing output file name after '", run.InputOpenName, "'"));
+      run.console.ReportFailure(Join("missing output file name after '", run.input_path, "'"));
     } else {
       run.console.ReportFailure(Join("'", length, "' is not a line length"));
     }

@@ -18,7 +18,7 @@ enum class StartOutcome {
 /// word (--help, -h, -?, /?) gets the banner, the usage text and a short help; a lone version
 /// word (--version, -V) gets the name and version alone. Two words or more are always names.
 /// Before anything is typed, the standard streams are compared with the two files: where one
-/// writes into either file, the run may open neither (run.StreamsInFiles says which stream).
+/// writes into either file, the run may open neither (run.streams_into_files says which stream).
 StartOutcome StartRun(RunState& run, const CommandLine& command_line);
 
 /// The version the build gives the program, as the banner shows it.

@@ -99,6 +99,9 @@ pid_t StartProgram(const Launch& launch) {
     if (::setrlimit(RLIMIT_NPROC, &limit) != 0) ::_exit(127);
   }
   if (launch.open_files_limit >= 0) {
+    // Whatever the test's own runner left open would count against the limit: the program
+    // starts with its three streams alone.
+    for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) ::close(fd);
     const rlim_t count = static_cast<rlim_t>(launch.open_files_limit);
     const rlimit limit = {count, count};
     if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(127);

@@ -90,30 +90,30 @@ TEST(StartRun, HelpAndVersionWhenAskedAlone) {
                                       "\r\nThe Brevor PCBoard DIR to FILES.BBS convertor\r\n");
   const auto named = Start(" --help out.bbs");
   EXPECT_EQ(named->outcome, StartOutcome::kGoOn);
-  EXPECT_EQ(named->run->InputOpenName, "--help");
+  EXPECT_EQ(named->run->input_path, "--help");
   const auto numbered = Start(" --version 80");
   EXPECT_EQ(numbered->outcome, StartOutcome::kGoOn);
-  EXPECT_EQ(numbered->run->InputOpenName, "--version");
+  EXPECT_EQ(numbered->run->input_path, "--version");
 }
 
 TEST(StartRun, AnnouncesUpperCasedNamesAndKeepsTheTypedOnes) {
   const auto s = Start(" dir1 out.bbs");
   EXPECT_TRUE(s->go_on);
   EXPECT_EQ(s->console.bytes(), std::string(kBanner) + "Converting DIR1 to OUT.BBS.\r\n");
-  EXPECT_EQ(s->run->InputOpenName, "dir1");
-  EXPECT_EQ(s->run->OutputOpenName, "out.bbs");
+  EXPECT_EQ(s->run->input_path, "dir1");
+  EXPECT_EQ(s->run->output_path, "out.bbs");
 
   // Shown clipped; opened as typed, its blanks included.
   const auto quoted = Start(" \"my dir \" Out");
   EXPECT_EQ(quoted->run->InputName.view(), "MY DIR");
-  EXPECT_EQ(quoted->run->InputOpenName, "my dir ");
+  EXPECT_EQ(quoted->run->input_path, "my dir ");
 }
 
 TEST(StartRun, ShownNamesKeep63Characters) {
   const std::string name(70, 'n');
   const auto s = Start(" " + name + " out");
   EXPECT_EQ(s->run->InputName.view(), std::string(63, 'N'));
-  EXPECT_EQ(s->run->InputOpenName, name);  // the file is still the one named
+  EXPECT_EQ(s->run->input_path, name);  // the file is still the one named
   EXPECT_EQ(s->console.bytes(),
             std::string(kBanner) + "Converting " + std::string(63, 'N') + " to OUT.\r\n");
 }
@@ -286,7 +286,7 @@ TEST(StartRun, OptionsAndOperandsAsAShellHandsThemOver) {
     }
     EXPECT_EQ(s.console.failures(), c.told);
     if (c.outcome == StartOutcome::kGoOn) {
-      EXPECT_EQ(s.run->InputOpenName, c.input);
+      EXPECT_EQ(s.run->input_path, c.input);
     }
   }
 }

@@ -130,14 +130,19 @@ class Candidates final : public SearchIndex {
     if (positional_) ends_ |= std::uint64_t{1} << at;
   }
 
-  // The state after each offset of the text, and after the blank seen after it. Where this
-  // array lies in the object shows in the engine's speed (found by measuring; the cause is the
-  // processor's): it keeps the 16-byte boundary it had when the engine was tuned.
+  // The state after each offset of the text, and after the blank seen after it, on a 16-byte
+  // boundary (the engine was tuned with it there).
   alignas(16) std::array<RuleAutomaton::State, WorkingText::kSize + 1> states_;
   bool positional_ = true;  // ends_ holds every offset where a search form ends
   std::uint64_t ends_ = 0;
   RuleMask found_{};
-  RuleMask pending_ = {~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}};
+  // Every rule of the table, however many words the mask takes (bits past the last rule are
+  // never found).
+  RuleMask pending_ = [] {
+    RuleMask all;
+    all.fill(~std::uint64_t{0});
+    return all;
+  }();
 };
 
 bool Apply(std::size_t index, WorkingText& text, Console& console) {

@@ -40,13 +40,13 @@ bool EventChannel::Put(Kind kind, std::string_view bytes) {
   const std::size_t offset = Offset(head_);
   // An event never straddles the ring's end: the padding before it counts as its room.
   const std::size_t pad = offset + need > capacity_ ? capacity_ - offset : 0;
-  while (head_ + pad + need - read_seen_ > capacity_) {
+  while (head_ + pad + need - released_seen_ > capacity_) {
     if (stopped()) return false;
-    read_seen_ = read_.load(std::memory_order_acquire);
-    if (head_ + pad + need - read_seen_ <= capacity_) break;
+    released_seen_ = released_.load(std::memory_order_acquire);
+    if (head_ + pad + need - released_seen_ <= capacity_) break;
     Publish();  // the taker may be waiting for what is queued
     Doze(putter_sleeps_, putter_bell_,
-         [&] { return read_.load(std::memory_order_acquire) != read_seen_ || stopped(); });
+         [&] { return released_.load(std::memory_order_acquire) != released_seen_ || stopped(); });
   }
   if (stopped()) return false;
   if (pad != 0) {
@@ -59,10 +59,13 @@ bool EventChannel::Put(Kind kind, std::string_view bytes) {
   std::memcpy(at + 1, &size, sizeof size);
   if (size != 0) std::memcpy(at + kHeader, bytes.data(), size);
   head_ += need;
-  assert(head_ - read_seen_ <= capacity_);
+  // What this side sees of the protocol: released <= published <= head, head - released <=
+  // capacity (the released count it knows may only lag behind the true one).
+  assert(released_seen_ <= last_published_ && last_published_ <= head_);
+  assert(head_ - released_seen_ <= capacity_);
   // In steps, so that a taker that keeps busy is seldom told; at once to one that waits, so
   // that it writes while this thread computes from the first line on.
-  if (head_ - published_ >= batch_ || taker_sleeps_.load(std::memory_order_relaxed) != 0) {
+  if (head_ - last_published_ >= batch_ || taker_sleeps_.load(std::memory_order_relaxed) != 0) {
     Publish();
   }
   return true;
@@ -73,35 +76,35 @@ void EventChannel::Finish() {
   Publish();
 }
 
-void EventChannel::Settle() {
+void EventChannel::WaitUntilWritten() {
   Publish();
   // The taker gives back what it took once it has dealt with it and finds nothing more.
-  while (read_seen_ < head_ && !stopped()) {
-    read_seen_ = read_.load(std::memory_order_acquire);
-    if (read_seen_ >= head_) break;
+  while (released_seen_ < head_ && !stopped()) {
+    released_seen_ = released_.load(std::memory_order_acquire);
+    if (released_seen_ >= head_) break;
     Doze(putter_sleeps_, putter_bell_,
-         [&] { return read_.load(std::memory_order_acquire) != read_seen_ || stopped(); });
+         [&] { return released_.load(std::memory_order_acquire) != released_seen_ || stopped(); });
   }
 }
 
 void EventChannel::Publish() {
-  if (published_ == head_) return;
-  published_ = head_;
-  written_.store(head_, std::memory_order_release);
+  if (last_published_ == head_) return;
+  last_published_ = head_;
+  published_.store(head_, std::memory_order_release);
   Ring(taker_sleeps_, taker_bell_);
 }
 
 EventChannel::Event EventChannel::Next() {
   tail_ += last_size_;
   last_size_ = 0;
-  if (tail_ - released_ >= batch_) Release();
+  if (tail_ - last_released_ >= batch_) Release();
   while (true) {
-    while (tail_ == written_seen_) {
-      written_seen_ = written_.load(std::memory_order_acquire);
-      if (tail_ != written_seen_) break;
+    while (tail_ == published_seen_) {
+      published_seen_ = published_.load(std::memory_order_acquire);
+      if (tail_ != published_seen_) break;
       Release();  // the putter may be waiting for room
       Doze(taker_sleeps_, taker_bell_,
-           [&] { return written_.load(std::memory_order_acquire) != tail_; });
+           [&] { return published_.load(std::memory_order_acquire) != tail_; });
     }
     const std::size_t offset = Offset(tail_);
     const char* at = ring_.get() + offset;
@@ -120,21 +123,23 @@ EventChannel::Event EventChannel::Next() {
       last_size_ = 0;
       Release();
     }
+    // released <= tail, and the event handed out lies wholly within what was published.
+    assert(last_released_ <= tail_ && tail_ + last_size_ <= published_seen_);
     return {kind, std::string_view(at + kHeader, size)};
   }
 }
 
 void EventChannel::Release() {
-  if (released_ == tail_) return;
-  released_ = tail_;
-  read_.store(tail_, std::memory_order_release);
+  if (last_released_ == tail_) return;
+  last_released_ = tail_;
+  released_.store(tail_, std::memory_order_release);
   Ring(putter_sleeps_, putter_bell_);
 }
 
 void EventChannel::Stop() {
   stopped_.store(true, std::memory_order_release);
   // Wakes a putter that waits for room; it finds the channel stopped.
-  read_.store(std::numeric_limits<std::uint64_t>::max(), std::memory_order_release);
+  released_.store(std::numeric_limits<std::uint64_t>::max(), std::memory_order_release);
   putter_bell_.fetch_add(1, std::memory_order_release);
   WakeOne(putter_bell_);
 }

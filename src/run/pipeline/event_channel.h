@@ -15,7 +15,7 @@
 // (stored with release after the events' bytes; loaded with acquire before they are read)
 // and the released count (stored with release once the taker is done with the bytes, and with
 // anything it did for them; loaded with acquire before the putter writes over them or reads
-// what the taker did, as Settle does).
+// what the taker did, as WaitUntilWritten does).
 #ifndef BREVOR_RUN_PIPELINE_EVENT_CHANNEL_H_
 #define BREVOR_RUN_PIPELINE_EVENT_CHANNEL_H_
 
@@ -65,7 +65,7 @@ class EventChannel {
   void Finish();
   /// Hands over everything queued and waits until the taking thread has dealt with all of it
   /// (or has stopped): what it did for those events is then seen here.
-  void Settle();
+  void WaitUntilWritten();
   bool stopped() const { return stopped_.load(std::memory_order_acquire); }
 
   // The taking thread.
@@ -97,8 +97,8 @@ class EventChannel {
   };
   std::unique_ptr<char[], Free> ring_;
   // The published and the released count, each on a cache line of its own.
-  alignas(64) std::atomic<std::uint64_t> written_{0};
-  alignas(64) std::atomic<std::uint64_t> read_{0};
+  alignas(64) std::atomic<std::uint64_t> published_{0};
+  alignas(64) std::atomic<std::uint64_t> released_{0};
   std::atomic<bool> stopped_{false};
   // Whether the taker sleeps (or is about to) for want of events, and the word it sleeps on:
   // written only when it starts and stops sleeping, so they stay in the putter's cache while
@@ -110,12 +110,12 @@ class EventChannel {
   std::atomic<std::uint32_t> putter_bell_{0};
   // The putting thread's own.
   alignas(64) std::uint64_t head_ = 0;
-  std::uint64_t published_ = 0;
-  std::uint64_t read_seen_ = 0;
+  std::uint64_t last_published_ = 0;
+  std::uint64_t released_seen_ = 0;
   // The taking thread's own.
   alignas(64) std::uint64_t tail_ = 0;
-  std::uint64_t released_ = 0;
-  std::uint64_t written_seen_ = 0;
+  std::uint64_t last_released_ = 0;
+  std::uint64_t published_seen_ = 0;
   std::size_t last_size_ = 0;  // of the event last handed out, given back at the next Next
 };
 

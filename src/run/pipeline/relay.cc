@@ -23,7 +23,7 @@ bool RelayOutput::Add(std::string_view line, ErrorState& error) {
 void RelayOutput::Create(std::string_view name, ErrorState& error) {
   name_ = name;
   channel_.Put(EventChannel::Kind::kCreateOutput, {});
-  channel_.Settle();
+  channel_.WaitUntilWritten();
   error = created_;
   if (channel_.stopped() && !error.failed()) error.Fail(kAccessDenied);
 }
@@ -31,7 +31,7 @@ void RelayOutput::Create(std::string_view name, ErrorState& error) {
 bool RelayOutput::Close(ErrorState& error) {
   error.Reset();
   channel_.Put(EventChannel::Kind::kCloseOutput, {});
-  channel_.Settle();
+  channel_.WaitUntilWritten();
   if (!channel_.stopped()) return true;
   error.Fail(kAccessDenied);  // as in Add
   return false;

@@ -32,7 +32,7 @@ class RelayConsole final : public Console {
     channel_.Put(EventChannel::Kind::kRemark, line.substr(0, channel_.max_event()));
   }
   bool TakesRemarks() const override { return takes_remarks_; }
-  void Settle() override { channel_.Settle(); }
+  void WaitUntilWritten() override { channel_.WaitUntilWritten(); }
   unsigned StreamsInto(const FileIdentity& file) const override {
     return target_.StreamsInto(file);
   }

@@ -48,7 +48,7 @@ std::size_t RoomForASecondThread() {
   return EventChannel::kDefaultCapacity + Thread::kStackBytes;
 }
 
-int ConvertOnTwoThreads(const CommandLine& command_line, Console& console, FileSystem& files) {
+int RunOnTwoThreads(const CommandLine& command_line, Console& console, FileSystem& files) {
   EventChannel channel;
   if (!channel.ready()) return kNotStarted;
   // The computing thread reads these for every line: on cache lines of their own, or every
@@ -70,8 +70,8 @@ int ConvertOnTwoThreads(const CommandLine& command_line, Console& console, FileS
     if (!written) {
       // Typed before the computing thread learns of it: until then it holds the input open,
       // as a run that writes its own lines does while it types the failure.
-      TypeFailure(console, Join(failure.LastErrorText.view(), "\r\n"), state->OutputOpenName,
-                  failure, 0);
+      TypeFailure(console, Join(failure.LastErrorText.view(), "\r\n"), state->output_path, failure,
+                  0);
       channel.Stop();
     }
   } catch (const std::bad_alloc&) {
@@ -89,7 +89,7 @@ void EndComputingForWantOfMemory() {
   channel->Put(EventChannel::Kind::kConsole, kOutOfMemoryLine);
   channel->Put(EventChannel::Kind::kReportFailure, kOutOfMemoryText);
   channel->Finish();
-  channel->Settle();
+  channel->WaitUntilWritten();
   std::_Exit(kExitFailure);
 }
 

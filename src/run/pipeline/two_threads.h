@@ -13,7 +13,7 @@
 
 namespace brevor {
 
-/// What ConvertOnTwoThreads gives when what the threads need cannot be had: nothing has
+/// What RunOnTwoThreads gives when what the threads need cannot be had: nothing has
 /// happened yet, and the run may go on one thread.
 inline constexpr int kNotStarted = -1;
 
@@ -22,7 +22,7 @@ std::size_t RoomForASecondThread();
 
 /// The whole conversion on two threads; the exit status, or kNotStarted. Everything the two
 /// need (the ring, the thread and its stack) is had before any file is opened.
-int ConvertOnTwoThreads(const CommandLine& command_line, Console& console, FileSystem& files);
+int RunOnTwoThreads(const CommandLine& command_line, Console& console, FileSystem& files);
 
 /// On the computing thread of a run on two threads: hands the lines of memory that ran out to
 /// the writing thread after everything queued before, waits until they are written, and ends

@@ -35,7 +35,7 @@ class Console {
   virtual bool TakesRemarks() const { return false; }
   /// Returns once everything typed so far is out, for a console that hands its bytes to
   /// another thread to write; one that writes at once has nothing to wait for.
-  virtual void Settle() {}
+  virtual void WaitUntilWritten() {}
   /// Which of the streams this console writes to (kStandardOutput, kStandardError) write into
   /// the regular file `file`: a run must not type into a file it reads or writes.
   virtual unsigned StreamsInto(const FileIdentity& /*file*/) const { return 0; }

@@ -69,12 +69,12 @@ TEST(EventChannel, StopLetsGoOfAPutThatWaits) {
   EXPECT_FALSE(channel.Put(Kind::kLine, "late"));
 }
 
-// Settle returns once the taker has dealt with every event put before, and what it did for
+// WaitUntilWritten returns once the taker has dealt with every event put before, and what it did for
 // them is seen; the end is given back without a further Next (the taker deals with it after).
 TEST(EventChannel, SettleWaitsUntilEverythingPutIsDealtWith) {
   EventChannel channel(64);
   ASSERT_TRUE(channel.ready());
-  std::vector<std::string> dealt_with;  // the taker's, read by the putter after Settle
+  std::vector<std::string> dealt_with;  // the taker's, read by the putter after WaitUntilWritten
   std::thread taker([&] {
     for (;;) {
       const EventChannel::Event event = channel.Next();
@@ -84,11 +84,11 @@ TEST(EventChannel, SettleWaitsUntilEverythingPutIsDealtWith) {
     }
   });
   for (const char* text : {"one", "two", "three"}) channel.Put(Kind::kConsole, text);
-  channel.Settle();
+  channel.WaitUntilWritten();
   EXPECT_EQ(dealt_with, (std::vector<std::string>{"one", "two", "three"}));
   channel.Put(Kind::kLine, "four");
   channel.Finish();
-  channel.Settle();
+  channel.WaitUntilWritten();
   EXPECT_EQ(dealt_with.size(), 4u);
   taker.join();
 }
@@ -103,7 +103,7 @@ TEST(EventChannel, SettleReturnsWhenTheTakerStops) {
   });
   channel.Put(Kind::kLine, "fails");
   channel.Put(Kind::kLine, "never taken");
-  channel.Settle();
+  channel.WaitUntilWritten();
   EXPECT_TRUE(channel.stopped());
   taker.join();
 }
