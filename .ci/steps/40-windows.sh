@@ -150,11 +150,29 @@ status=0
 [ "$status" -eq 1 ] || fail "the batch file of README.TXT exited with $status without DIR1"
 echo "windows check: the batch file of README.TXT makes FILES.BBS, and tells when it cannot"
 
-wrapper=$work/brevor-under-wine
-printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$wine" "$exe" >"$wrapper"
-chmod +x "$wrapper"
-BREVOR_TEST_PROGRAM=$wrapper build-wintest/brevor_tests \
-  --gtest_filter='Listings/GoldenTest.*:ConversionRun.*' </dev/null
+# The cases of the built program, by the unpacked brevor.exe and by the same program held to one
+# thread and to two whatever the listing's size (a run takes a second thread for a listing of
+# 64 KiB or more): byte for byte what the Linux build's golden files and fault tests hold. The
+# fault tests that read standard error, or that rest on POSIX rules, run on Linux alone: Wine
+# gives the files it hands over no identity, so standard error reads as standard output there.
+cmake --build build-windows --target brevor_one_thread brevor_two_threads
+cases='Listings/GoldenTest.*:ConversionRun.*:RunFault.ConsoleReaderGone*'
+cases+=':RunFault.NamesAreTakenLiterally'
+cases+=':RunFault.TheListingIsNeverOpenedForWriting:RunFault.AnEntryLineOfAnyLength*'
+cases+=':RunFault.AListingOfEveryByteValue:RunFault.AnInputThatGrowsWhileRead*'
+for program in "$exe" build-windows/brevor_one_thread.exe build-windows/brevor_two_threads.exe; do
+  wrapper=$work/brevor-under-wine
+  printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$wine" "$(realpath "$program")" >"$wrapper"
+  chmod +x "$wrapper"
+  echo "windows check: the cases of the built program by $(basename "$program")"
+  BREVOR_TEST_PROGRAM=$wrapper build-wintest/brevor_tests --gtest_filter="$cases" </dev/null
+done
+
+# Ctrl+C in the middle of a long listing, on one thread and on two: the line being written
+# is finished first.
+for program in build-windows/brevor_one_thread.exe build-windows/brevor_two_threads.exe; do
+  WINE=$wine bash tests/windows/control_c_test.sh "$program" build-wintest/brevor 10 </dev/null
+done
 
 x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -Werror -static -o "$work/share_peer.exe" \
   tests/windows/share_peer.c

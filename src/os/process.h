@@ -14,12 +14,13 @@ namespace brevor {
 /// anything is typed or opened.
 void PrepareProcess();
 
-/// Held around a write that must land whole (a line of the output file). A signal that would
-/// end the process (an interrupt, a hang-up, a termination request, a timer's, a user's, a
-/// real-time one), whichever thread takes it, then waits until the write is done; at any other
-/// moment it ends the process at once, by that signal, and no such write begins any more. Without
-/// it the system may cut a write to a file short at a page when such a signal comes, and the
-/// listing would end in half a line. PrepareProcess sets this up; one write at a time.
+/// Held around a write that must land whole (a line of the output file). What would end the
+/// process from outside (on POSIX a signal: an interrupt, a hang-up, a termination request, a
+/// timer's, a user's, a real-time one; on Windows Ctrl+C, Ctrl+Break, the console closed, a
+/// logoff or a shutdown), whichever thread takes it, then waits until the write is done; at any
+/// other moment it ends the process at once, and no such write begins any more. Without it the
+/// system may cut a write to a file short at a page, and the listing would end in half a line.
+/// PrepareProcess sets this up; one write at a time.
 class WholeWrite {
  public:
   WholeWrite();

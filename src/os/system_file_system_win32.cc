@@ -2,6 +2,7 @@
 #include <string>
 
 #include "os/error_code.h"
+#include "os/process.h"
 #include "os/system_file_system.h"
 #include "os/windows_api.h"
 
@@ -157,6 +158,7 @@ FileStatus SystemFileSystem::ReadAt(FileHandle handle, std::int64_t offset, char
 
 FileStatus SystemFileSystem::WriteAt(FileHandle handle, std::int64_t offset, const char* data,
                                      std::size_t size) {
+  const WholeWrite whole;  // a line stands in the listing whole or not at all
   std::size_t done = 0;
   while (done < size) {
     const auto want = static_cast<DWORD>(std::min(size - done, kMaxTransfer));

@@ -14,6 +14,14 @@
 
 namespace {
 
+// A build for tests may hold every run to one thread or to two (BREVOR_FORCED_THREADS names
+// the Threads value), so that the built program's cases run both ways whatever their size.
+#if defined(BREVOR_FORCED_THREADS)
+constexpr brevor::Threads kThreads = brevor::Threads::BREVOR_FORCED_THREADS;
+#else
+constexpr brevor::Threads kThreads = brevor::Threads::kByListingSize;
+#endif
+
 brevor::CommandLine ParametersOf(brevor::ProcessCommandLine process) {
   // Windows hands over the line as typed, to be cut as its console cuts it; a POSIX shell has
   // cut the words already, and each is one parameter as it stands.
@@ -34,8 +42,7 @@ int main(int argc, char** argv) {
   brevor::StdoutConsole console(brevor::InspectStandardOutput());
   const brevor::CommandLine command_line = ParametersOf(brevor::ReadProcessCommandLine(argc, argv));
   brevor::SystemFileSystem files;
-  const int status =
-      brevor::RunConversion(command_line, console, files, brevor::Threads::kByListingSize);
+  const int status = brevor::RunConversion(command_line, console, files, kThreads);
   console.Finish();
   return status;
 }
