@@ -52,8 +52,9 @@ void Say(int fd, char c) {
 
 // Every signal that would end the process, those that dump a core and the real-time ones too.
 TEST(WholeWrite, AnEndingSignalWaitsForTheWriteAndEndsTheProcessAfterIt) {
-  for (const auto& [signal, name] : testing::CatchableEndingSignals()) {
-    SCOPED_TRACE(name);
+  for (const auto& ending : testing::CatchableEndingSignals()) {
+    const int signal = ending.number;
+    SCOPED_TRACE(ending.name);
     const Ended held = InChild([signal](int fd) {
       {
         const WholeWrite whole;
