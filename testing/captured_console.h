@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "os/file_system.h"
-#include "testing/captured_console.h"
 #include "text/console/console.h"
 
 namespace brevor {

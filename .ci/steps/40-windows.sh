@@ -160,6 +160,7 @@ cases='Listings/GoldenTest.*:ConversionRun.*:RunFault.ConsoleReaderGone*'
 cases+=':RunFault.NamesAreTakenLiterally'
 cases+=':RunFault.TheListingIsNeverOpenedForWriting:RunFault.AnEntryLineOfAnyLength*'
 cases+=':RunFault.AListingOfEveryByteValue:RunFault.AnInputThatGrowsWhileRead*'
+cases+=':RunFault.QueueOverflowEndsTheRunKeepingEarlierEntries'
 for program in "$exe" build-windows/brevor_one_thread.exe build-windows/brevor_two_threads.exe; do
   wrapper=$work/brevor-under-wine
   printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$wine" "$(realpath "$program")" >"$wrapper"

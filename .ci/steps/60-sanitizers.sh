@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite, the programs it starts included, built twice: with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and with ThreadSanitizer, which a run's reading, condensing and
-# writing threads must pass. Any finding ends its process and fails the test that ran it.
+# UndefinedBehaviorSanitizer, and with ThreadSanitizer, which a run's computing and writing
+# threads must pass. Any finding ends its process and fails the test that ran it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source .ci/lib.sh

@@ -1,10 +1,6 @@
-// Whole runs against the golden files of tests/data/e2e (support/golden.h): the whole output
-// file, the whole standard output (meter bytes included) and the exit status. The built program
-// runs them as a user would; RunConversion runs them again in this process on files in memory.
-//
-// BREVOR_UPDATE_GOLDEN=1 rewrites the expected files from the program's results; review every
-// change before committing it. BREVOR_TEST_PROGRAM names another program to run in place of the
-// built one, such as the Windows build under Wine (.ci/steps/40-windows.sh).
+// Whole runs in this process, on files in memory: the golden cases of tests/data/e2e
+// (support/golden.h) once more, as the built program runs them (tests/system/golden_test.cc),
+// on one thread and on two, and the faults that files in memory make where they are told to.
 #include "run/conversion_run.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +28,6 @@ namespace brevor {
 namespace {
 
 using testing::ErrorLine;
-using testing::FileExists;
 using testing::GoldenCase;
 using testing::ReadFileBytes;
 using testing::TempDir;
@@ -41,38 +36,6 @@ using testing::WriteFileBytes;
 std::string CaseName(const ::testing::TestParamInfo<GoldenCase>& info) {
   return info.param.name;
 }
-
-class GoldenTest : public ::testing::TestWithParam<GoldenCase> {};
-
-TEST_P(GoldenTest, MatchesTheGoldenFiles) {
-  const GoldenCase& c = GetParam();
-  const testing::GoldenFiles golden = LoadGolden(c);
-  TempDir dir;
-  if (golden.input) WriteFileBytes(dir.File("input.dir"), *golden.input);
-
-  const testing::ProcessResult result = testing::RunProgram(c.arguments, dir.path());
-  const bool wrote = c.output != nullptr && FileExists(dir.File(c.output));
-  const std::string out = wrote ? ReadFileBytes(dir.File(c.output)) : "";
-
-  if (std::getenv("BREVOR_UPDATE_GOLDEN") != nullptr) {
-    const std::string folder = testing::GoldenFolder(c.name);
-    ::mkdir(folder.c_str(), 0755);
-    WriteFileBytes(folder + "/expected.stdout", result.stdout_bytes);
-    WriteFileBytes(folder + "/expected.status", std::to_string(result.status) + "\n");
-    if (wrote) WriteFileBytes(folder + "/expected.out", out);
-    GTEST_SKIP() << "golden files written";
-  }
-
-  EXPECT_EQ(result.stdout_bytes, golden.stdout_bytes);
-  EXPECT_EQ(result.status, golden.status);
-  ASSERT_EQ(wrote, golden.out.has_value()) << "output file " << (wrote ? "written" : "missing");
-  if (golden.out) {
-    EXPECT_EQ(out, *golden.out);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Listings, GoldenTest, ::testing::ValuesIn(testing::GoldenCases()),
-                         CaseName);
 
 // The same runs on files in memory, with what the disk gave the cases made there: "." is a
 // directory, "nodir" is missing, and /dev/full takes no byte.
@@ -579,39 +542,6 @@ TEST(ConversionRun, TheInputIsHeldUntilTheRunIsTyped) {
     EXPECT_EQ(inline_run.back(), c.skip == SIZE_MAX ? 1u : 2u);
     EXPECT_TRUE(open_at_writes(Threads::kTwo) == inline_run);
   }
-}
-
-// More pieces than the description queue holds: the run ends with the error text over the
-// meter, and the entries written before stay in the file.
-TEST(ConversionRun, QueueOverflowEndsTheRunKeepingEarlierEntries) {
-  TempDir dir;
-  std::string listing = "KEPT.ZIP            1  01-01-95  Written before overflow\r\n";
-  listing += "HUGE.ZIP            2  01-01-95  Too many pieces\r\n";
-  for (int i = 0; i < 70000; ++i) listing += std::string(31, ' ') + "| more\r\n";
-  WriteFileBytes(dir.File("input.dir"), listing);
-
-  testing::Launch launch{{"input.dir", "files.bbs"}, dir.path()};
-  launch.capture_stderr = true;
-  const testing::ProcessResult result = testing::RunProgram(launch);
-  EXPECT_EQ(result.status, 1);
-  // The piece of line 65,537 would be the 65,536th of its entry. (Under Wine the Windows
-  // program cannot tell its standard error from its standard output when both are files:
-  // Wine gives the files it hands over no identity, and the line stays on standard output.)
-  if (testing::ProgramUnderTest() == BREVOR_BINARY) {
-    EXPECT_EQ(result.stderr_bytes,
-              "brevor: input.dir: more than 65,535 description lines for one entry, at input "
-              "line 65,537\n");
-  }
-  EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")),
-            "KEPT.ZIP            1  01-01-95  Written before overflow\r\n");
-  const std::string error_line = ErrorLine("Insufficient Memory");
-  ASSERT_GE(result.stdout_bytes.size(), error_line.size() + 1);
-  EXPECT_EQ(result.stdout_bytes.substr(result.stdout_bytes.size() - error_line.size()), error_line);
-  // The 65,536th piece fails: one entry line, 65,535 pieces on its own line and after it.
-  EXPECT_EQ(result.stdout_bytes[result.stdout_bytes.size() - error_line.size() - 1], '\r');
-  const std::size_t meter_lines = static_cast<std::size_t>(
-      std::count(result.stdout_bytes.begin(), result.stdout_bytes.end(), '%'));
-  EXPECT_EQ(meter_lines, 2u + 65535u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,6 +97,28 @@ Outcome ConvertUndisturbed(const std::string& listing, const std::vector<std::st
   return RunIn(dir.path(), arguments, "files.bbs");
 }
 
+// Most faults start from a listing and what an undisturbed run makes of it, and run again in a
+// folder that holds the listing as input.dir.
+class RunFault : public ::testing::Test {
+ protected:
+  /// Takes the sample listing of `entries` entries and converts it undisturbed (which must
+  /// succeed): listing_ and full_.
+  void TakeListing(int entries) {
+    listing_ = testing::SampleListing(entries);
+    full_ = ConvertUndisturbed(listing_);
+    ASSERT_EQ(full_.status, 0);
+  }
+  /// A new folder holding the listing as input.dir.
+  std::unique_ptr<TempDir> FolderWithListing() const {
+    auto dir = std::make_unique<TempDir>();
+    WriteFileBytes(dir->File("input.dir"), listing_);
+    return dir;
+  }
+
+  std::string listing_;
+  Outcome full_;
+};
+
 // The lines of `full` that fit whole into `room` bytes.
 std::string WholeLinesWithin(const std::string& full, std::size_t room) {
   std::size_t end = 0;
@@ -141,13 +164,10 @@ bool FillAllButOnePage(const std::string& dir, std::size_t& room) {
   return room > 0;
 }
 
-TEST(RunFault, OutputOnASmallFullFileSystemKeepsTheLinesWrittenBefore) {
-  const std::string listing = testing::SampleListing(300);
-  const Outcome full = ConvertUndisturbed(listing);
-  ASSERT_EQ(full.status, 0);
-
-  TempDir dir;
-  WriteFileBytes(dir.File("input.dir"), listing);
+TEST_F(RunFault, OutputOnASmallFullFileSystemKeepsTheLinesWrittenBefore) {
+  ASSERT_NO_FATAL_FAILURE(TakeListing(300));
+  const std::unique_ptr<TempDir> folder = FolderWithListing();
+  const TempDir& dir = *folder;
   ASSERT_EQ(::mkdir(dir.File("small").c_str(), 0755), 0);
   const int status = testing::RunInChild([&] {
     std::size_t room = 0;
@@ -169,19 +189,16 @@ TEST(RunFault, OutputOnASmallFullFileSystemKeepsTheLinesWrittenBefore) {
 
   const Outcome run = {status, ReadFileBytes(dir.File("console")),
                        ReadFileBytes(dir.File("kept.bbs"))};
-  ExpectEndedForLackOfRoom(run, full.output, std::stoul(ReadFileBytes(dir.File("room"))));
-  EXPECT_EQ(ReadFileBytes(dir.File("input.dir")), listing);
+  ExpectEndedForLackOfRoom(run, full_.output, std::stoul(ReadFileBytes(dir.File("room"))));
+  EXPECT_EQ(ReadFileBytes(dir.File("input.dir")), listing_);
 }
 
 // ulimit -f: a write beyond the limit fails like one on a full disk; it must not end the
 // process with a signal.
-TEST(RunFault, OutputBeyondTheFileSizeLimitKeepsTheLinesWrittenBefore) {
-  const std::string listing = testing::SampleListing(300);
-  const Outcome full = ConvertUndisturbed(listing);
-  ASSERT_EQ(full.status, 0);
-
-  TempDir dir;
-  WriteFileBytes(dir.File("input.dir"), listing);
+TEST_F(RunFault, OutputBeyondTheFileSizeLimitKeepsTheLinesWrittenBefore) {
+  ASSERT_NO_FATAL_FAILURE(TakeListing(300));
+  const std::unique_ptr<TempDir> folder = FolderWithListing();
+  const TempDir& dir = *folder;
   constexpr long kLimit = 5000;
   testing::Pipe console;  // a pipe has no size to limit
   Launch launch{{"input.dir", "files.bbs"}, dir.path(), console.write_end()};
@@ -193,23 +210,21 @@ TEST(RunFault, OutputBeyondTheFileSizeLimitKeepsTheLinesWrittenBefore) {
   run.status = testing::WaitForExit(pid);
   run.output = ReadFileBytes(dir.File("files.bbs"));
 
-  ExpectEndedForLackOfRoom(run, full.output, kLimit);
+  ExpectEndedForLackOfRoom(run, full_.output, kLimit);
 }
 
 // ---- A console nobody reads ----------------------------------------------------------------
 
 // brevor in out | head -c 10, and brevor in out >&-: the console's failures are no failure of
 // the run, which converts to its end. The meter text is far more than a pipe holds.
-TEST(RunFault, ConsoleReaderGoneOrConsoleClosedTheRunStillConvertsEverything) {
-  const std::string listing = testing::SampleListing(4000);
-  const Outcome full = ConvertUndisturbed(listing);
-  ASSERT_EQ(full.status, 0);
-  ASSERT_GT(full.console.size(), 3u * 65536u);
+TEST_F(RunFault, ConsoleReaderGoneOrConsoleClosedTheRunStillConvertsEverything) {
+  ASSERT_NO_FATAL_FAILURE(TakeListing(4000));
+  ASSERT_GT(full_.console.size(), 3u * 65536u);
 
   for (const bool closed_from_the_start : {false, true}) {
     SCOPED_TRACE(closed_from_the_start ? "closed from the start" : "reader gone after 10 bytes");
-    TempDir dir;
-    WriteFileBytes(dir.File("input.dir"), listing);
+    const std::unique_ptr<TempDir> folder = FolderWithListing();
+    const TempDir& dir = *folder;
     testing::Pipe console;
     Launch launch{
         {"input.dir", "files.bbs"}, dir.path(), closed_from_the_start ? -1 : console.write_end()};
@@ -220,8 +235,8 @@ TEST(RunFault, ConsoleReaderGoneOrConsoleClosedTheRunStillConvertsEverything) {
     }
     console.CloseReadEnd();
     EXPECT_EQ(testing::WaitForExit(pid), 0);
-    EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")), full.output);
-    EXPECT_EQ(ReadFileBytes(dir.File("input.dir")), listing) << "the listing was written to";
+    EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")), full_.output);
+    EXPECT_EQ(ReadFileBytes(dir.File("input.dir")), listing_) << "the listing was written to";
   }
 }
 
@@ -250,7 +265,7 @@ struct RefusedOpen {
   std::string left;     // what the output name leads to afterwards (see Holds)
 };
 
-TEST(RunFault, RefusedOpensLeaveTheListingAsItWas) {
+TEST_F(RunFault, RefusedOpensLeaveTheListingAsItWas) {
   const std::string listing = testing::SampleListing(3);
   const std::string old = "OLDER.ZIP       1234  01-02-95  An older listing\r\n";
   const RefusedOpen cases[] = {
@@ -334,7 +349,7 @@ bool MountReadOnly(const std::string& folder, const std::function<void()>& fill)
 
 // A listing that may only be read, on a read-only medium or as a file of another user's,
 // converts as the same listing anywhere else does, and stays as it was.
-TEST(RunFault, AListingThatMayOnlyBeReadConvertsAsAnyOther) {
+TEST_F(RunFault, AListingThatMayOnlyBeReadConvertsAsAnyOther) {
   const std::string listing = testing::SampleListing(30);
   TempDir plain;
   ASSERT_EQ(::mkdir(plain.File("ro").c_str(), 0755), 0);
@@ -381,7 +396,7 @@ TEST(RunFault, AListingThatMayOnlyBeReadConvertsAsAnyOther) {
 
 // An output on a medium mounted read-only is refused, and what a job that throws the console
 // away sees says why in the system's words; the old listing stays, and so does the medium.
-TEST(RunFault, AnOutputOnAReadOnlyMediumIsRefusedInTheSystemsWords) {
+TEST_F(RunFault, AnOutputOnAReadOnlyMediumIsRefusedInTheSystemsWords) {
   const std::string listing = testing::SampleListing(3);
   const std::string old = "OLDER.ZIP       1234  01-02-95  An older listing\r\n";
   TempDir dir;
@@ -410,7 +425,7 @@ TEST(RunFault, AnOutputOnAReadOnlyMediumIsRefusedInTheSystemsWords) {
 
 // Names go to the system's file calls and to the console as bytes, never through a shell or a
 // format.
-TEST(RunFault, NamesAreTakenLiterally) {
+TEST_F(RunFault, NamesAreTakenLiterally) {
   TempDir dir;
   const std::string name = "in$(touch made)%n%s;`touch made`|touch made";
   const Outcome run = RunIn(dir.path(), {name, "files.bbs"}, "");
@@ -424,10 +439,10 @@ TEST(RunFault, NamesAreTakenLiterally) {
 
 // Each argument the shell hands over is one name, byte for byte: a comma or a blank inside it,
 // a trailing one too, is part of it. No other file is read, made or emptied.
-TEST(RunFault, EachArgumentIsOneNameAsGiven) {
-  const std::string listing = testing::SampleListing(3);
-  const Outcome expected = ConvertUndisturbed(listing);
-  ASSERT_EQ(expected.status, 0);
+TEST_F(RunFault, EachArgumentIsOneNameAsGiven) {
+  ASSERT_NO_FATAL_FAILURE(TakeListing(3));
+  const std::string& listing = listing_;
+  const Outcome& expected = full_;
   const std::string old = "OLDER.ZIP       1234  01-02-95  An older listing\r\n";
   const struct {
     const char* what;
@@ -465,7 +480,7 @@ TEST(RunFault, EachArgumentIsOneNameAsGiven) {
 
 // A listing to read must be a file: a pipe, a FIFO or a device has no size to meter and may
 // never end, and was converted as empty. It is refused before the output is touched.
-TEST(RunFault, AnInputThatIsNoRegularFileIsRefused) {
+TEST_F(RunFault, AnInputThatIsNoRegularFileIsRefused) {
   const std::string old = "OLDER.ZIP       1234  01-02-95  An older listing\r\n";
   const std::string reason = "not a regular file; the listing to read must be a file";
   for (const char* input : {"/dev/stdin", "fifo", "/dev/zero"}) {
@@ -494,7 +509,7 @@ TEST(RunFault, AnInputThatIsNoRegularFileIsRefused) {
 
 // The listing is only read: it is never opened for writing, so whoever watches it for writes
 // (a path unit or an incron job that rebuilds FILES.BBS when DIR1 changes) is not set off.
-TEST(RunFault, TheListingIsNeverOpenedForWriting) {
+TEST_F(RunFault, TheListingIsNeverOpenedForWriting) {
   TempDir dir;
   WriteFileBytes(dir.File("input.dir"), testing::SampleListing(3));
   const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
@@ -521,7 +536,7 @@ TEST(RunFault, TheListingIsNeverOpenedForWriting) {
 
 // An entry line reads as its first 255 characters however long it is, and its line end goes
 // with it: the next line is read as its own, and each read redraws the meter once.
-TEST(RunFault, AnEntryLineOfAnyLengthReadsAsItsFirst255Characters) {
+TEST_F(RunFault, AnEntryLineOfAnyLengthReadsAsItsFirst255Characters) {
   const std::string description = "Reads lines of every length back";
   const std::string entry = EntryStart("LONG.ZIP", 7) + description;
   const std::string expected =
@@ -545,7 +560,7 @@ TEST(RunFault, AnEntryLineOfAnyLengthReadsAsItsFirst255Characters) {
 // Every byte value, NUL included, in the kept columns of entry lines and in descriptions.
 // Columns 1 to 33 reach the output byte for byte; descriptions only with their bytes from
 // 0x20 to 0x7D. (TAB, LF and Ctrl-Z, which the reader handles itself, stand in descriptions.)
-TEST(RunFault, AListingOfEveryByteValue) {
+TEST_F(RunFault, AListingOfEveryByteValue) {
   std::string kept_bytes;
   for (int b = 0; b < 256; ++b) {
     if (b != '\t' && b != '\n' && b != 0x1a && b != '.') kept_bytes.push_back(static_cast<char>(b));
@@ -602,13 +617,11 @@ TEST(RunFault, AListingOfEveryByteValue) {
 
 // Another program appends to the listing while the run reads it: the size taken at opening
 // bounds the reads, so the run converts the listing as it was and the meter ends at 100%.
-TEST(RunFault, AnInputThatGrowsWhileReadIsConvertedAsItWasOpened) {
-  const std::string listing = testing::SampleListing(3000);
-  const Outcome before = ConvertUndisturbed(listing);
-  ASSERT_EQ(before.status, 0);
-
-  TempDir dir;
-  WriteFileBytes(dir.File("input.dir"), listing);
+TEST_F(RunFault, AnInputThatGrowsWhileReadIsConvertedAsItWasOpened) {
+  ASSERT_NO_FATAL_FAILURE(TakeListing(3000));
+  const Outcome& before = full_;
+  const std::unique_ptr<TempDir> folder = FolderWithListing();
+  const TempDir& dir = *folder;
   testing::Pipe console;
   const pid_t pid =
       testing::StartProgram({{"input.dir", "files.bbs"}, dir.path(), console.write_end()});
@@ -639,7 +652,7 @@ TEST(RunFault, AnInputThatGrowsWhileReadIsConvertedAsItWasOpened) {
 // with entries before and after it. Every meter line shows its share of the whole size, and
 // every entry is written. The listing is sparse and in memory, so it takes no room and reads
 // fast; on a disk the hole would be read through the page cache.
-TEST(RunFault, AListingBeyondFourGibibytesMetersEveryLine) {
+TEST_F(RunFault, AListingBeyondFourGibibytesMetersEveryLine) {
   const std::string base = testing::MemoryBackedBase();
   if (base.empty()) GTEST_SKIP() << "no file system in memory for a sparse listing";
   const TempDir dir(base);
@@ -692,6 +705,39 @@ TEST(RunFault, AListingBeyondFourGibibytesMetersEveryLine) {
   ASSERT_EQ(done, total);
   expected_console += ClosingLine("100");
   EXPECT_EQ(run.console, expected_console);
+}
+
+// More pieces than the description queue holds: the run ends with the error text over the
+// meter, and the entries written before stay in the file.
+TEST_F(RunFault, QueueOverflowEndsTheRunKeepingEarlierEntries) {
+  TempDir dir;
+  std::string listing = "KEPT.ZIP            1  01-01-95  Written before overflow\r\n";
+  listing += "HUGE.ZIP            2  01-01-95  Too many pieces\r\n";
+  for (int i = 0; i < 70000; ++i) listing += std::string(31, ' ') + "| more\r\n";
+  WriteFileBytes(dir.File("input.dir"), listing);
+
+  testing::Launch launch{{"input.dir", "files.bbs"}, dir.path()};
+  launch.capture_stderr = true;
+  const testing::ProcessResult result = testing::RunProgram(launch);
+  EXPECT_EQ(result.status, 1);
+  // The piece of line 65,537 would be the 65,536th of its entry. (Under Wine the Windows
+  // program cannot tell its standard error from its standard output when both are files:
+  // Wine gives the files it hands over no identity, and the line stays on standard output.)
+  if (testing::ProgramUnderTest() == BREVOR_BINARY) {
+    EXPECT_EQ(result.stderr_bytes,
+              "brevor: input.dir: more than 65,535 description lines for one entry, at input "
+              "line 65,537\n");
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")),
+            "KEPT.ZIP            1  01-01-95  Written before overflow\r\n");
+  const std::string error_line = ErrorLine("Insufficient Memory");
+  ASSERT_GE(result.stdout_bytes.size(), error_line.size() + 1);
+  EXPECT_EQ(result.stdout_bytes.substr(result.stdout_bytes.size() - error_line.size()), error_line);
+  // The 65,536th piece fails: one entry line, 65,535 pieces on its own line and after it.
+  EXPECT_EQ(result.stdout_bytes[result.stdout_bytes.size() - error_line.size() - 1], '\r');
+  const std::size_t meter_lines = static_cast<std::size_t>(
+      std::count(result.stdout_bytes.begin(), result.stdout_bytes.end(), '%'));
+  EXPECT_EQ(meter_lines, 2u + 65535u);
 }
 
 }  // namespace
