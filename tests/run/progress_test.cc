@@ -83,7 +83,7 @@ TEST(Progress, IntegerFiguresEqualTheRealArithmetic) {
   std::mt19937_64 random(45);
   std::vector<std::int64_t> totals = {1, 2, 3, 5, 7, 10, 64, 100, 101, 255, 1000, 4096, 12345};
   for (int i = 0; i < 300; ++i)
-    totals.push_back(1 + static_cast<std::int64_t>(random() % (std::int64_t{1} << (1 + i % 45))));
+    totals.push_back(1 + static_cast<std::int64_t>(random() % (std::uint64_t{1} << (1 + i % 45))));
   totals.push_back(std::int64_t{1} << 45);
   for (const std::int64_t total : totals) {
     std::vector<std::int64_t> dones = {0, total, total - 1, 1};
