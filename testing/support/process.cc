@@ -29,7 +29,7 @@ std::string ProgramUnderTest() {
 }
 
 std::string ProgramCopyForEveryone(const TempDir& folder) {
-  const std::string program = folder.File("brevor");
+  std::string program = folder.File("brevor");
   WriteFileBytes(program, ReadFileBytes(ProgramUnderTest()));
   if (::chmod(folder.path().c_str(), 0755) != 0 || ::chmod(program.c_str(), 0755) != 0) {
     throw std::runtime_error("cannot open " + program + " to everyone");

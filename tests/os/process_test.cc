@@ -52,7 +52,8 @@ void Say(int fd, char c) {
 
 // Every signal that would end the process, those that dump a core and the real-time ones too.
 TEST(WholeWrite, AnEndingSignalWaitsForTheWriteAndEndsTheProcessAfterIt) {
-  for (const auto& ending : testing::CatchableEndingSignals()) {
+  for (const testing::NamedSignal& ending : testing::CatchableEndingSignals()) {
+    // A copy, not a structured binding: clang before 16 cannot capture a binding in a lambda.
     const int signal = ending.number;
     SCOPED_TRACE(ending.name);
     const Ended held = InChild([signal](int fd) {

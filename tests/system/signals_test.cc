@@ -182,8 +182,7 @@ Dispositions DispositionsOfARun(const LongListing& listing, const std::vector<in
   const pid_t pid = StartWriting(listing, dir, 0, ignored);
   if (pid <= 0) return {};
   const std::string status_file = "/proc/" + std::to_string(pid) + "/status";
-  const Dispositions read = {StatusField(status_file, "SigCgt"),
-                             StatusField(status_file, "SigIgn")};
+  Dispositions read = {StatusField(status_file, "SigCgt"), StatusField(status_file, "SigIgn")};
   int status = 0;
   // Still going after they were read, or they would be a finished process's.
   EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "the run was done before it was looked at";

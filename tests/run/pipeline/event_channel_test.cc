@@ -69,8 +69,8 @@ TEST(EventChannel, StopLetsGoOfAPutThatWaits) {
   EXPECT_FALSE(channel.Put(Kind::kLine, "late"));
 }
 
-// WaitUntilWritten returns once the taker has dealt with every event put before, and what it did for
-// them is seen; the end is given back without a further Next (the taker deals with it after).
+// WaitUntilWritten returns once the taker has dealt with every event put before, and what it did
+// for them is seen; the end is given back without a further Next (the taker deals with it after).
 TEST(EventChannel, SettleWaitsUntilEverythingPutIsDealtWith) {
   EventChannel channel(64);
   ASSERT_TRUE(channel.ready());
