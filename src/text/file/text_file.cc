@@ -17,6 +17,9 @@ constexpr char kTab = '\t';
 constexpr char kEndMark = '\x1a';  // Ctrl-Z
 constexpr std::size_t kTabSize = 8;
 constexpr std::int64_t kPageBytes = 4096;
+// The rest of a long line is read in stretches from the page boundary before it: a stretch
+// must reach past that boundary's page.
+static_assert(TextFile::kReadAheadBytes >= kPageBytes, "the read-ahead holds a page at least");
 
 constexpr std::array<bool, 256> kSpecial = [] {
   std::array<bool, 256> special{};

@@ -14,6 +14,10 @@
 #include "os/file_system.h"
 #include "text/file/error_state.h"
 
+#ifndef BREVOR_READ_AHEAD_BYTES
+#define BREVOR_READ_AHEAD_BYTES (256 * 1024)
+#endif
+
 namespace brevor {
 
 class TextFile {
@@ -21,7 +25,8 @@ class TextFile {
   /// The read-ahead stretch, unless twice the record is more. Big enough that a listing is read
   /// in few system calls (smaller reads cost markedly more per byte); never below twice the
   /// record, so the first record-length bytes of a line and its line end always fit in one.
-  static constexpr std::size_t kReadAheadBytes = 256 * 1024;
+  /// The fuzz build lowers it (BREVOR_READ_AHEAD_BYTES), so that small inputs refill it too.
+  static constexpr std::size_t kReadAheadBytes = BREVOR_READ_AHEAD_BYTES;
 
   /// `record` is the caller's field of `record_length` bytes; it must outlive the file, as must
   /// `fs`. Only a creatable file may be given to CreateFile. A creatable file is one the run
