@@ -1,7 +1,8 @@
 // The whole conversion on arbitrary listing bytes and line lengths: the run writes exactly what
 // the conversion rules give, every output line ends with CR LF and is at most LineLength long,
 // the input is left as it was, and the run ends on the closing percentage line; a run that
-// reads and computes on threads beside its writes does exactly the same.
+// reads and computes on threads beside its writes does exactly the same, and tells its console
+// the same: the bytes typed, the failures and the remarks.
 //
 // Input: three bytes choose the line-length parameter, the rest is the listing. Byte 0 picks
 // its form (absent, a whole number from 0 to 4,199, one from 60 to 4,000, or a fraction),
@@ -109,6 +110,10 @@ void Convert(const std::uint8_t* header, std::string_view listing) {
       RunConversion(CommandLine(tail), threaded_console, threaded_files, Threads::kTwo, 2);
   Require(threaded_status == status, "a run on threads ends with the same status");
   Require(threaded_console.bytes() == console.bytes(), "a run on threads types the same bytes");
+  Require(threaded_console.failures() == console.failures(),
+          "a run on threads reports the same failures");
+  Require(threaded_console.remarks() == console.remarks(),
+          "a run on threads remarks the same lines");
   Require(threaded_files.Contents("out.bbs") == written, "a run on threads writes the same lines");
 }
 
