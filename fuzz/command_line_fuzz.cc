@@ -12,6 +12,9 @@
 //   otherwise takes two names and a line length of 255 or from 60 to 4,000 from any tail whose
 //   third word is a number or blank. Arguments a shell cut lose their options ('-' and more,
 //   before "--"), and a run goes on past none of them.
+// - The tail of a whole command line as Windows hands it over (TailAfterProgramName): a line
+//   made of a program name, quoted or not, and a tail gives that tail back, and the parameters
+//   cut from it are those of the tail alone.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +31,7 @@
 #include "testing/captured_console.h"
 #include "testing/memory_file_system.h"
 #include "text/command/command_line.h"
+#include "text/command/command_tail.h"
 #include "text/console/console.h"
 #include "text/field/text_ops.h"
 #include "text/number/number.h"
@@ -240,6 +244,34 @@ void CheckArguments(std::string_view bytes) {
   }
 }
 
+// The input cut at its first NUL byte into a program name and a tail (all of it the name when
+// there is none), put together as a Windows command line is, with the name quoted and without.
+void CheckProgramName(std::string_view bytes) {
+  const std::size_t cut = bytes.find('\0');
+  std::string name(bytes.substr(0, cut));
+  const std::string_view tail =
+      cut == std::string_view::npos ? std::string_view() : bytes.substr(cut + 1);
+  // A quoted name holds anything but a quote: the tail starts right after its closing quote.
+  std::erase(name, '"');
+  const std::string quoted = "\"" + name + "\"" + std::string(tail);
+  Require(TailAfterProgramName(quoted) == tail, "a quoted name ends at its closing quote");
+  Require(TailAfterProgramName("\"" + name).empty(), "a name never closed leaves no tail");
+  // A plain name ends at the first blank or TAB, which the tail keeps.
+  std::erase_if(name, [](char c) { return c == ' ' || c == '\t'; });
+  if (name.empty()) name = "brevor";
+  const char separator = (bytes.size() % 2 == 0) ? ' ' : '\t';
+  const std::string plain = name + separator + std::string(tail);
+  Require(TailAfterProgramName(plain) == std::string(1, separator) + std::string(tail),
+          "a plain name ends at the first blank or TAB, which the tail keeps");
+  Require(TailAfterProgramName(name).empty(), "a name alone leaves no tail");
+  const CommandLine from_line(TailAfterProgramName(quoted));
+  const CommandLine from_tail(tail);
+  for (std::size_t n = 0; n <= from_tail.ParameterCount() + 1; ++n) {
+    Require(from_line.CommandParameter(n) == from_tail.CommandParameter(n),
+            "the parameters are the tail's own");
+  }
+}
+
 }  // namespace
 }  // namespace brevor::fuzz
 
@@ -247,5 +279,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   brevor::fuzz::CheckTail(bytes);
   brevor::fuzz::CheckArguments(bytes);
+  brevor::fuzz::CheckProgramName(bytes);
   return 0;
 }
