@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +47,64 @@ TEST(EventChannel, EventsComeWholeAndInOrderThroughATinyRing) {
   }
   putter.join();
   EXPECT_EQ(taken, kEvents);
+}
+
+// A Put on a thread of its own. Whether it returns before `wait` is over tells whether it
+// waits for room; a Put still waiting at the end of the test is let go by Stop.
+class PutAside {
+ public:
+  PutAside(EventChannel& channel, Kind kind, std::string bytes)
+      : channel_(channel),
+        put_(std::async(std::launch::async, [&channel, kind, bytes = std::move(bytes)] {
+          return channel.Put(kind, bytes);
+        })) {}
+  ~PutAside() {
+    if (put_.valid() && !ReturnsWithin(std::chrono::milliseconds(0))) channel_.Stop();
+  }
+  PutAside(const PutAside&) = delete;
+  PutAside& operator=(const PutAside&) = delete;
+  bool ReturnsWithin(std::chrono::milliseconds wait) {
+    return put_.wait_for(wait) == std::future_status::ready;
+  }
+  bool Result() { return put_.get(); }
+
+ private:
+  EventChannel& channel_;
+  std::future<bool> put_;
+};
+
+// In a ring of 64 bytes (events of a five-byte header and their bytes): a ring filled to its
+// last byte takes the event that fills it at once, and an event one byte too large for the
+// room left waits until the taker gives back what it took; then every event comes out as put.
+TEST(EventChannel, APutFillsTheRingExactlyAndWaitsForOneByteMore) {
+  EventChannel channel(64);
+  ASSERT_TRUE(channel.ready());
+  ASSERT_TRUE(channel.Put(Kind::kConsole, std::string(11, 'x')));  // 16 bytes: 0 to 16
+  ASSERT_TRUE(channel.Put(Kind::kRemark, std::string(27, 'a')));   // 32 bytes: to 48
+  {
+    PutAside last(channel, Kind::kLine, std::string(11, 'b'));  // 16 bytes: to 64, full
+    ASSERT_TRUE(last.ReturnsWithin(std::chrono::seconds(10))) << "a Put that just fits waited";
+    ASSERT_TRUE(last.Result());
+  }
+  // Taking the second event gives the first one's 16 bytes back.
+  ASSERT_EQ(channel.Next().bytes, std::string(11, 'x'));
+  const EventChannel::Event remark = channel.Next();
+  ASSERT_EQ(remark.kind, Kind::kRemark);
+  ASSERT_EQ(remark.bytes, std::string(27, 'a'));
+  ASSERT_TRUE(channel.Put(Kind::kLine, std::string(7, 'c')));  // 12 bytes: 64 to 76, room 4
+  PutAside over(channel, Kind::kCloseOutput, "");              // 5 bytes: one too many
+  EXPECT_FALSE(over.ReturnsWithin(std::chrono::milliseconds(200)))
+      << "a Put one byte over the room left did not wait (it wrote over the event taken last)";
+  // Taking the third event gives the second one's 32 bytes back: the Put goes on.
+  const EventChannel::Event line = channel.Next();
+  EXPECT_EQ(line.kind, Kind::kLine);
+  EXPECT_EQ(line.bytes, std::string(11, 'b'));
+  ASSERT_TRUE(over.ReturnsWithin(std::chrono::seconds(10)));
+  EXPECT_TRUE(over.Result());
+  const EventChannel::Event wrapped = channel.Next();
+  EXPECT_EQ(wrapped.kind, Kind::kLine);
+  EXPECT_EQ(wrapped.bytes, std::string(7, 'c'));
+  EXPECT_EQ(channel.Next().kind, Kind::kCloseOutput);
 }
 
 // A putter that waits for room in a full ring is let go by Stop, and every later Put fails.
