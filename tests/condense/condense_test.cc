@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "condense/rules/condense_rules.h"
 #include "testing/captured_console.h"
+#include "testing/reference/condense_reference.h"
 #include "testing/support/field.h"
 #include "text/console/console.h"
 
@@ -84,6 +86,25 @@ TEST(CondenseDescription, RulesApplyInOrderOnce) {
       {"X | Y", "X Y"},
   };
   for (const CondenseCase& c : cases) ExpectCondensed(c);
+}
+
+// Every rule of the table, from the first to the last, changes a slice that holds its search
+// text between two words, as the straightforward walk of the table does: a rule the engine
+// never tries shows here, not only in the slow comparisons with that walk.
+TEST(CondenseDescription, EveryRuleOfTheTableIsTried) {
+  // The first rule and the last, each on a phrase that no other rule shortens.
+  ExpectCondensed({"VERY EASY TO USE GAME", "GAME"});
+  ExpectCondensed({"GAME MUST HAVE", "GAME"});
+  for (std::size_t i = 0; i < CondenseRules.size(); ++i) {
+    const std::string slice = "GAME " + std::string(CondenseRules[i].search) + " XY";
+    DescriptionField fast = MakeField(slice);
+    DescriptionField reference = MakeField(slice);
+    CapturedConsole fast_console, reference_console;
+    CondenseDescription(fast, fast_console);
+    CondenseDescriptionReference(reference, reference_console);
+    EXPECT_EQ(fast.view(), reference.view()) << "rule " << i + 1 << ", slice '" << slice << "'";
+    EXPECT_NE(reference.view(), MakeField(slice).view()) << "rule " << i + 1 << " changes nothing";
+  }
 }
 
 TEST(CondenseDescription, CleanUpBlanksBytesOutsideTheTextRange) {
