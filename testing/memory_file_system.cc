@@ -70,10 +70,13 @@ FileStatus MemoryFileSystem::Injected(Call call) {
 }
 
 void MemoryFileSystem::LetPeerIn() {
-  if (!peer_ || in_peer_) return;
-  in_peer_ = true;
+  // The calls a peer makes, of this or any other file system in memory, let no peer in, on
+  // whichever thread it runs.
+  thread_local bool in_peer = false;
+  if (!peer_ || in_peer) return;
+  in_peer = true;
   peer_();
-  in_peer_ = false;
+  in_peer = false;
 }
 
 std::uint16_t MemoryFileSystem::MissingCode(std::string_view name) const {

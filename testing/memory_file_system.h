@@ -47,7 +47,9 @@ class MemoryFileSystem final : public FileSystem {
   void Fail(Call call, std::uint16_t code, std::size_t skip = 0, std::int32_t system = 0);
 
   /// `peer` runs before every call of the file system (but the ones it makes itself), as
-  /// another program that tries its luck at any moment would. For runs on one thread.
+  /// another program that tries its luck at any moment would, on the thread that makes the
+  /// call: in a run on two threads, on either of them, and so it must be safe on both. Set it
+  /// only while no run is going on.
   void BeforeEachCall(std::function<void()> peer) { peer_ = std::move(peer); }
 
   // The file system's calls, each of which a fault can make fail (see Fail).
@@ -99,7 +101,6 @@ class MemoryFileSystem final : public FileSystem {
   std::vector<Opened> handles_;  // by handle
   Fault faults_[7];
   std::function<void()> peer_;
-  bool in_peer_ = false;
 };
 
 }  // namespace brevor

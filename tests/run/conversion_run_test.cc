@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "testing/support/error_line.h"
 #include "testing/support/files.h"
 #include "testing/support/golden.h"
+#include "testing/support/listings.h"
 #include "testing/support/process.h"
 #include "text/command/command_line.h"
 #include "text/file/error_state.h"
@@ -322,6 +325,48 @@ TEST(ConversionRun, AFailedCloseOfTheOutputEndsTheRunAsAFailedWrite) {
     EXPECT_TRUE(console.bytes().ends_with("100%\r" + ErrorLine("Access Denied")));
     EXPECT_EQ(console.failures(), "brevor: out.bbs: " + SystemErrorText(kInputOutputError) + "\n");
     EXPECT_EQ(console.remarks(), "");
+  }
+}
+
+// A run takes a second thread for a listing of 64 KiB or more where the process has a second
+// processor, and only then: the threads that make the file system's calls tell, and the run
+// writes the same whichever it takes.
+TEST(ConversionRun, ASecondThreadOnlyForALargeListingAndASecondProcessor) {
+  const std::string entries = testing::SampleListing(300);
+  // Exactly `bytes` bytes, the header line padded with blanks (lines before the first entry
+  // are dropped).
+  const auto listing_of = [&entries](std::size_t bytes) {
+    return "HEADER" + std::string(bytes - entries.size() - 8, ' ') + "\r\n" + entries;
+  };
+  const struct {
+    const char* what;
+    std::size_t bytes;
+    std::size_t processors;
+    std::size_t threads;
+  } cases[] = {
+      {"64 KiB on two processors", 64 * 1024, 2, 2},
+      {"a byte less on two processors", 64 * 1024 - 1, 2, 1},
+      {"64 KiB on one processor", 64 * 1024, 1, 1},
+  };
+  std::string first_output;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem files;
+    files.SetFile("in.dir", listing_of(c.bytes));
+    ASSERT_EQ(files.Contents("in.dir").size(), c.bytes);
+    std::mutex mutex;
+    std::set<std::thread::id> callers;
+    files.BeforeEachCall([&] {
+      const std::lock_guard<std::mutex> lock(mutex);
+      callers.insert(std::this_thread::get_id());
+    });
+    CapturedConsole console;
+    EXPECT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), console, files, Threads::kByListingSize,
+                            c.processors),
+              0);
+    EXPECT_EQ(callers.size(), c.threads);
+    if (first_output.empty()) first_output = files.Contents("out.bbs");
+    EXPECT_TRUE(files.Contents("out.bbs") == first_output) << "the outputs differ";
   }
 }
 
