@@ -42,8 +42,6 @@ class HeldFiles {
   void ForEach(Each&& each) const {
     for (const Held& f : held_) each(f.handle);
   }
-  /// Any handle still held.
-  FileHandle any() const { return held_.back().handle; }
 
  private:
   struct Held {

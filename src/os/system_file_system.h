@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "os/file_system.h"
 #include "os/held_files.h"
@@ -15,9 +16,11 @@ namespace brevor {
 class SystemFileSystem final : public FileSystem {
  public:
   SystemFileSystem() = default;
-  /// Closes whatever is still held.
+  /// Closes whatever is still held, each file once.
   ~SystemFileSystem() override {
-    while (!held_.empty()) Close(held_.any());
+    // Taken out of the table first, without allocating: the loop ends whatever Close does.
+    const HeldFiles held = std::move(held_);
+    held.ForEach([this](FileHandle handle) { Close(handle); });
   }
 
   FileStatus OpenExisting(std::string_view name, FileHandle& handle) override;
