@@ -2,18 +2,24 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "testing/support/files.h"
 
@@ -137,8 +143,73 @@ pid_t StartProgram(const Launch& launch) {
   ::_exit(127);
 }
 
-int WaitForExit(pid_t pid) {
+#ifndef BREVOR_PROGRAM_DEADLINE_SECONDS
+#define BREVOR_PROGRAM_DEADLINE_SECONDS 20
+#endif
+
+int ProgramDeadlineSeconds() {
+  const char* set = std::getenv("BREVOR_PROGRAM_DEADLINE");
+  if (set != nullptr && *set != '\0') {
+    const long seconds = std::strtol(set, nullptr, 10);
+    if (seconds > 0) return static_cast<int>(std::min(seconds, 86400L));
+  }
+  return BREVOR_PROGRAM_DEADLINE_SECONDS;
+}
+
+namespace {
+
+// The command a process runs, its arguments between blanks, as /proc shows it.
+std::string CommandOf(pid_t pid) {
+  std::string command = ReadFileBytes("/proc/" + std::to_string(pid) + "/cmdline");
+  while (!command.empty() && command.back() == '\0') command.pop_back();
+  std::replace(command.begin(), command.end(), '\0', ' ');
+  return command.empty() ? "process " + std::to_string(pid) : command;
+}
+
+// Whether the process has ended (it may then be reaped) before `deadline`.
+bool EndsBefore(pid_t pid, std::chrono::steady_clock::time_point deadline) {
+  // A descriptor of the process, readable once it has ended: no polling where the system has
+  // one.
+  const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  auto sleep = std::chrono::microseconds(100);
+  while (true) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (process >= 0) {
+      pollfd ended = {process, POLLIN, 0};
+      const int ready =
+          ::poll(&ended, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+      if (ready > 0) {
+        ::close(process);
+        return true;
+      }
+      if (ready < 0 && errno != EINTR) break;
+    } else {
+      siginfo_t info{};
+      if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          info.si_pid == pid) {
+        return true;
+      }
+      if (errno == ECHILD) return true;  // not ours: waitpid will say so
+      std::this_thread::sleep_for(sleep);
+      sleep = std::min(sleep * 2, std::chrono::microseconds(20000));
+    }
+  }
+  if (process >= 0) ::close(process);
+  return false;
+}
+
+int WaitWithin(pid_t pid, int seconds) {
   if (pid < 0) return -1;
+  if (!EndsBefore(pid, std::chrono::steady_clock::now() + std::chrono::seconds(seconds))) {
+    const std::string command = CommandOf(pid);
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    throw std::runtime_error("hung: " + command + " was still running after " +
+                             std::to_string(seconds) + " s, and was killed");
+  }
   int status = 0;
   pid_t done;
   do {
@@ -146,6 +217,12 @@ int WaitForExit(pid_t pid) {
   } while (done < 0 && errno == EINTR);
   if (done != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+int WaitForExit(pid_t pid) {
+  return WaitWithin(pid, ProgramDeadlineSeconds());
 }
 
 namespace {
@@ -191,9 +268,18 @@ int RunInChild(const std::function<int()>& body, bool unprivileged) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (unprivileged && !DropPrivileges()) ::_exit(kCannotDropPrivileges);
-    ::_exit(body());
+    // Nothing may leave the child but its status: past here it would go on as the test.
+    try {
+      ::_exit(body());
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "in a child of the test: %s\n", failure.what());
+    } catch (...) {
+      std::fprintf(stderr, "in a child of the test: an exception\n");
+    }
+    ::_exit(kChildThrew);
   }
-  return WaitForExit(pid);
+  // The child may run the program itself, up to its own deadline.
+  return WaitWithin(pid, 2 * ProgramDeadlineSeconds());
 }
 
 Pipe::Pipe() {

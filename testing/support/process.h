@@ -57,7 +57,15 @@ std::string ProgramCopyForEveryone(const TempDir& folder);
 /// close-on-exec, or the program holds them too.
 pid_t StartProgram(const Launch& launch);
 
-/// The exit status, or -1 when the process did not exit normally.
+/// How long a program the tests start may run before it counts as hung: the seconds that the
+/// environment variable BREVOR_PROGRAM_DEADLINE gives, or else the build's own, scaled as the
+/// tests' time limits are for the builds that run slower (and below them, so that a hang is
+/// told here, by name, before the test is stopped).
+int ProgramDeadlineSeconds();
+
+/// The exit status, or -1 when the process did not exit normally. A process still running at
+/// the deadline is killed, and std::runtime_error tells which command hung: the test fails
+/// with that, its other checks unmade.
 int WaitForExit(pid_t pid);
 
 struct ProcessResult {
@@ -72,8 +80,11 @@ ProcessResult RunProgram(Launch launch);
 ProcessResult RunProgram(const std::vector<std::string>& arguments, const std::string& directory);
 
 /// Runs `body` in a forked child (as an unprivileged user when asked) and returns the status it
-/// exits with, kCannotDropPrivileges, or -1.
+/// exits with, kCannotDropPrivileges, or -1. A child that outlives twice the program deadline
+/// is killed as a hung program is; an exception out of `body` ends the child with
+/// kChildThrew, its text on standard error.
 int RunInChild(const std::function<int()>& body, bool unprivileged = false);
+inline constexpr int kChildThrew = 125;
 
 /// A pipe whose two ends are closed on exec and when the object goes.
 class Pipe {
