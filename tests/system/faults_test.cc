@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "testing/support/error_line.h"
@@ -211,6 +212,39 @@ TEST_F(RunFault, OutputBeyondTheFileSizeLimitKeepsTheLinesWrittenBefore) {
   run.output = ReadFileBytes(dir.File("files.bbs"));
 
   ExpectEndedForLackOfRoom(run, full_.output, kLimit);
+}
+
+// A close of the output that fails once the file is closed, as on NFS, where the server
+// refuses the last writes only then (EIO): the lines may be lost, so the run ends as after a
+// failed write, and says why in the system's words. The input is as it was.
+TEST_F(RunFault, AFailedCloseOfTheOutputOnTheDiskFailsTheRun) {
+  ASSERT_NO_FATAL_FAILURE(TakeListing(300));
+  const std::unique_ptr<TempDir> folder = FolderWithListing();
+  const TempDir& dir = *folder;
+  Launch launch{{"input.dir", "files.bbs"}, dir.path()};
+  launch.capture_stderr = true;
+  launch.environment.emplace();
+  std::string asan_options = "ASAN_OPTIONS=verify_asan_link_order=0";
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view v(*variable);
+    if (v.starts_with("ASAN_OPTIONS=")) {
+      asan_options += ":" + std::string(v.substr(13));
+    } else if (!v.starts_with("LD_PRELOAD=")) {
+      launch.environment->emplace_back(v);
+    }
+  }
+  // The sanitizers' runtime must come first among the libraries, unless told otherwise.
+  launch.environment->push_back(asan_options);
+  launch.environment->push_back(std::string("LD_PRELOAD=") + BREVOR_CLOSE_FAILS_LIBRARY);
+  launch.environment->push_back("BREVOR_CLOSE_FAILS=files.bbs");
+  const testing::ProcessResult run = testing::RunProgram(launch);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.stdout_bytes.ends_with("100%\r" + ErrorLine("Access Denied")))
+      << run.stdout_bytes.substr(run.stdout_bytes.size() -
+                                 std::min<std::size_t>(200, run.stdout_bytes.size()));
+  EXPECT_EQ(run.stderr_bytes, "brevor: files.bbs: Input/output error\n");
+  EXPECT_EQ(ReadFileBytes(dir.File("files.bbs")), full_.output) << "the lines are all written";
+  EXPECT_EQ(ReadFileBytes(dir.File("input.dir")), listing_);
 }
 
 // ---- A console nobody reads ----------------------------------------------------------------
