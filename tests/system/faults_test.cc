@@ -429,32 +429,46 @@ TEST_F(RunFault, AListingThatMayOnlyBeReadConvertsAsAnyOther) {
 }
 
 // An output on a medium mounted read-only is refused, and what a job that throws the console
-// away sees says why in the system's words; the old listing stays, and so does the medium.
+// away sees says why in the system's words; the old listing stays, and so does the medium. A
+// new name there is one the medium cannot make: as missing as a name in a folder that may not
+// be written.
 TEST_F(RunFault, AnOutputOnAReadOnlyMediumIsRefusedInTheSystemsWords) {
   const std::string listing = testing::SampleListing(3);
   const std::string old = "OLDER.ZIP       1234  01-02-95  An older listing\r\n";
-  TempDir dir;
-  WriteFileBytes(dir.File("input.dir"), listing);
-  ASSERT_EQ(::mkdir(dir.File("ro").c_str(), 0755), 0);
-  const int status = testing::RunInChild([&] {
-    if (!MountReadOnly(dir.File("ro"), [&] { WriteFileBytes(dir.File("ro/files.bbs"), old); })) {
-      return testing::kNoNamespaceOfOurOwn;
-    }
-    Launch launch{{"input.dir", "ro/files.bbs"}, dir.path()};
-    launch.capture_stderr = true;
-    const testing::ProcessResult run = testing::RunProgram(launch);
-    WriteFileBytes(dir.File("console"), run.stdout_bytes);
-    WriteFileBytes(dir.File("told"), run.stderr_bytes);
-    WriteFileBytes(dir.File("output.after"), ReadFileBytes(dir.File("ro/files.bbs")));
-    return run.status;
-  });
-  if (status == testing::kNoNamespaceOfOurOwn) GTEST_SKIP() << "no file system of our own";
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(ReadFileBytes(dir.File("console")), Announced("INPUT.DIR", "RO/FILES.BBS") +
-                                                    "Error Opening RO/FILES.BBS " +
-                                                    ErrorLine("Access Denied"));
-  EXPECT_EQ(ReadFileBytes(dir.File("told")), "brevor: ro/files.bbs: Read-only file system\n");
-  EXPECT_EQ(ReadFileBytes(dir.File("output.after")), old);
+  const struct {
+    const char* output;  // below ro/, where files.bbs holds `old`
+    const char* text;    // the error text typed
+    std::string left;    // what the name leads to afterwards (see Holds)
+  } cases[] = {
+      {"files.bbs", "Access Denied", old},
+      {"new.bbs", "File Not Found", "(none)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    TempDir dir;
+    WriteFileBytes(dir.File("input.dir"), listing);
+    ASSERT_EQ(::mkdir(dir.File("ro").c_str(), 0755), 0);
+    const std::string output = std::string("ro/") + c.output;
+    const int status = testing::RunInChild([&] {
+      if (!MountReadOnly(dir.File("ro"), [&] { WriteFileBytes(dir.File("ro/files.bbs"), old); })) {
+        return testing::kNoNamespaceOfOurOwn;
+      }
+      Launch launch{{"input.dir", output}, dir.path()};
+      launch.capture_stderr = true;
+      const testing::ProcessResult run = testing::RunProgram(launch);
+      WriteFileBytes(dir.File("console"), run.stdout_bytes);
+      WriteFileBytes(dir.File("told"), run.stderr_bytes);
+      WriteFileBytes(dir.File("output.after"), Holds(dir.File(output)));
+      return run.status;
+    });
+    if (status == testing::kNoNamespaceOfOurOwn) GTEST_SKIP() << "no file system of our own";
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(ReadFileBytes(dir.File("console")), Announced("INPUT.DIR", Upper(output)) +
+                                                      "Error Opening " + Upper(output) + " " +
+                                                      ErrorLine(c.text));
+    EXPECT_EQ(ReadFileBytes(dir.File("told")), "brevor: " + output + ": Read-only file system\n");
+    EXPECT_EQ(ReadFileBytes(dir.File("output.after")), c.left);
+  }
 }
 
 // Names go to the system's file calls and to the console as bytes, never through a shell or a
