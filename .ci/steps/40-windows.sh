@@ -166,7 +166,10 @@ for program in "$exe" build-windows/brevor_one_thread.exe build-windows/brevor_t
   printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$wine" "$(realpath "$program")" >"$wrapper"
   chmod +x "$wrapper"
   echo "windows check: the cases of the built program by $(basename "$program")"
-  BREVOR_TEST_PROGRAM=$wrapper build-wintest/brevor_tests --gtest_filter="$cases" </dev/null
+  # Wine starts a program in seconds rather than milliseconds: a run is hung only after two
+  # minutes.
+  BREVOR_TEST_PROGRAM=$wrapper BREVOR_PROGRAM_DEADLINE=120 build-wintest/brevor_tests \
+    --gtest_filter="$cases" </dev/null
 done
 
 # Ctrl+C in the middle of a long listing, on one thread and on two: the line being written
