@@ -35,11 +35,11 @@ void EventChannel::Wait(std::atomic<std::uint32_t>& state, std::atomic<std::uint
     Relax();
   }
   const std::uint32_t rung = bell.load(std::memory_order_acquire);
-  state.store(kSleeps, std::memory_order_relaxed);
-  // Paired with the fence in the other side's Publish or Release: either this side sees what
-  // the other changed, or the other sees kSleeps and rings, so no wake is lost between the
-  // look and the sleep.
-  std::atomic_thread_fence(std::memory_order_seq_cst);
+  // Sequentially consistent, as are the count that `ready` looks at and the other side's look
+  // at `state` after it changed that count (Publish, Release): either this side sees the
+  // change, or the other sees kSleeps and rings, so no wake is lost between the look and the
+  // sleep.
+  state.store(kSleeps, std::memory_order_seq_cst);
   while (!ready()) {
     WaitWhile(bell, rung);
     if (bell.load(std::memory_order_acquire) != rung) break;  // rung: the caller looks again
@@ -73,7 +73,7 @@ bool EventChannel::Put(Kind kind, std::string_view bytes) {
         head_ + pad + std::max<std::uint64_t>(need, capacity_ / 4) - capacity_;
     putter_wants_.store(wanted, std::memory_order_relaxed);
     Wait(putter_state_, putter_bell_, [&] {
-      return released_.load(std::memory_order_acquire) >= wanted || stopped();
+      return released_.load(std::memory_order_seq_cst) >= wanted || stopped();
     });
   }
   if (stopped()) return false;
@@ -118,7 +118,7 @@ void EventChannel::WaitUntilWritten() {
     const std::uint64_t wanted = head_;
     putter_wants_.store(wanted, std::memory_order_relaxed);
     Wait(putter_state_, putter_bell_, [&] {
-      return released_.load(std::memory_order_acquire) >= wanted || stopped();
+      return released_.load(std::memory_order_seq_cst) >= wanted || stopped();
     });
   }
 }
@@ -126,9 +126,8 @@ void EventChannel::WaitUntilWritten() {
 void EventChannel::Publish() {
   if (last_published_ == head_) return;
   last_published_ = head_;
-  published_.store(head_, std::memory_order_release);
-  std::atomic_thread_fence(std::memory_order_seq_cst);  // paired with the one in Wait
-  if (taker_state_.load(std::memory_order_relaxed) == kSleeps) Ring(taker_bell_);
+  published_.store(head_, std::memory_order_seq_cst);  // see Wait
+  if (taker_state_.load(std::memory_order_seq_cst) == kSleeps) Ring(taker_bell_);
 }
 
 EventChannel::Event EventChannel::Next() {
@@ -141,7 +140,7 @@ EventChannel::Event EventChannel::Next() {
       if (tail_ != published_seen_) break;
       Release();  // the putter may be waiting for room
       Wait(taker_state_, taker_bell_,
-           [&] { return published_.load(std::memory_order_acquire) != tail_; });
+           [&] { return published_.load(std::memory_order_seq_cst) != tail_; });
     }
     const std::size_t offset = Offset(tail_);
     const char* at = ring_.get() + offset;
@@ -169,9 +168,8 @@ EventChannel::Event EventChannel::Next() {
 void EventChannel::Release() {
   if (last_released_ == tail_) return;
   last_released_ = tail_;
-  released_.store(tail_, std::memory_order_release);
-  std::atomic_thread_fence(std::memory_order_seq_cst);  // paired with the one in Wait
-  if (putter_state_.load(std::memory_order_relaxed) == kSleeps &&
+  released_.store(tail_, std::memory_order_seq_cst);  // see Wait
+  if (putter_state_.load(std::memory_order_seq_cst) == kSleeps &&
       tail_ >= putter_wants_.load(std::memory_order_relaxed)) {
     Ring(putter_bell_);
   }

@@ -15,7 +15,14 @@
 // (stored with release after the events' bytes; loaded with acquire before they are read)
 // and the released count (stored with release once the taker is done with the bytes, and with
 // anything it did for them; loaded with acquire before the putter writes over them or reads
-// what the taker did, as WaitUntilWritten does).
+// what the taker did, as WaitUntilWritten does); where a side waits, both are stored
+// sequentially consistent (see below), which is a release too.
+//
+// Waiting. A side that runs out of work (the taker of events, the putter of room) looks again
+// for a short while, then says in its state word that it sleeps and sleeps on a word of its
+// own (os/wait.h); the other side rings that word once it has moved a count far enough. The
+// sleeper's state and the counts are stored and loaded sequentially consistent, so a wake
+// cannot fall between a sleeper's last look and its sleep.
 #ifndef BREVOR_RUN_PIPELINE_EVENT_CHANNEL_H_
 #define BREVOR_RUN_PIPELINE_EVENT_CHANNEL_H_
 
