@@ -72,9 +72,8 @@ bool EventChannel::Put(Kind kind, std::string_view bytes) {
     const std::uint64_t wanted =
         head_ + pad + std::max<std::uint64_t>(need, capacity_ / 4) - capacity_;
     putter_wants_.store(wanted, std::memory_order_relaxed);
-    Wait(putter_state_, putter_bell_, [&] {
-      return released_.load(std::memory_order_seq_cst) >= wanted || stopped();
-    });
+    Wait(putter_state_, putter_bell_,
+         [&] { return released_.load(std::memory_order_seq_cst) >= wanted || stopped(); });
   }
   if (stopped()) return false;
   if (pad != 0) {
@@ -117,9 +116,8 @@ void EventChannel::WaitUntilWritten() {
     if (released_seen_ >= head_) break;
     const std::uint64_t wanted = head_;
     putter_wants_.store(wanted, std::memory_order_relaxed);
-    Wait(putter_state_, putter_bell_, [&] {
-      return released_.load(std::memory_order_seq_cst) >= wanted || stopped();
-    });
+    Wait(putter_state_, putter_bell_,
+         [&] { return released_.load(std::memory_order_seq_cst) >= wanted || stopped(); });
   }
 }
 
