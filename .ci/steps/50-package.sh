@@ -50,14 +50,14 @@ copy_tree() {
     done | tar --null -T - -cf - | tar -xf - -C "$1"
 }
 
-# build DIR LOG ARGS...: dpkg-buildpackage in DIR, its output in LOG (the end of it shown when
-# it fails); the packages land in DIR's parent folder.
+# build DIR LOG ARGS...: dpkg-buildpackage in DIR, its output in LOG (shown whole when it
+# fails: a failed test's output stands far from the end); the packages land in DIR's parent.
 build() {
   local dir=$1 log=$2
   shift 2
   if ! (cd "$dir" && dpkg-buildpackage -us -uc "$@") >"$log" 2>&1 </dev/null; then
-    tail -n 60 "$log" >&2
-    fail "dpkg-buildpackage $* failed in $dir (log: $log)"
+    cat "$log" >&2
+    fail "dpkg-buildpackage -us -uc${*:+ $*} failed in $dir"
   fi
 }
 
