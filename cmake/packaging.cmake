@@ -1,28 +1,23 @@
 # What an installation holds beside the program: the manual page and, under share/doc, the
-# copyright and the changelog, both compressed as Debian wants them; and the Debian package
-# of it all (cpack -G DEB). On Windows, the texts beside brevor.exe and the archive of them
-# all (cpack, a ZIP).
-
-# The one place the maintainer is named: the package's control file and its changelog.
-set(BREVOR_MAINTAINER "Brevor maintainers <maintainers@brevor.invalid>"
-  CACHE STRING "Maintainer named in the Debian package and its changelog")
+# copyright and the changelog, the page and the changelog compressed as Debian wants them. The
+# Debian package is made from debian/ (dpkg-buildpackage), whose copyright and changelog these
+# are. On Windows, the texts beside brevor.exe and the archive of them all (cpack, a ZIP).
 
 if(NOT WIN32)
   find_program(BREVOR_GZIP gzip REQUIRED)
-  configure_file(packaging/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
   # -n: no name or time stamp in the header, so the same sources give the same bytes.
   add_custom_command(
     OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/brevor.1.gz ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
     COMMAND ${BREVOR_GZIP} -9nc ${CMAKE_CURRENT_SOURCE_DIR}/docs/brevor.1
             > ${CMAKE_CURRENT_BINARY_DIR}/brevor.1.gz
-    COMMAND ${BREVOR_GZIP} -9nc ${CMAKE_CURRENT_BINARY_DIR}/changelog
+    COMMAND ${BREVOR_GZIP} -9nc ${CMAKE_CURRENT_SOURCE_DIR}/debian/changelog
             > ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
-    DEPENDS docs/brevor.1 ${CMAKE_CURRENT_BINARY_DIR}/changelog
+    DEPENDS docs/brevor.1 debian/changelog
     VERBATIM)
   add_custom_target(brevor_docs ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/brevor.1.gz
                                             ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/brevor.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES packaging/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+  install(FILES debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # The installed program loses the compilers' names and versions (.comment) too, which
   # nobody who runs it needs; the program in the build tree keeps them.
@@ -62,65 +57,55 @@ else()
   install(FILES ${texts}/README.TXT ${texts}/LICENSE.TXT ${texts}/MANUAL.TXT DESTINATION .)
 endif()
 
-# Seconds since 1970 of the changelog's newest entry (its trailer line's date).
-function(brevor_changelog_epoch result)
-  file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog.in trailers REGEX "^ -- ")
-  list(GET trailers 0 trailer)
-  if(NOT trailer MATCHES
-     ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ([0-9]+):([0-9]+):([0-9]+) ([+-])([0-9][0-9])([0-9][0-9])$")
-    message(FATAL_ERROR "packaging/changelog.in: no date in the line \"${trailer}\"")
-  endif()
-  set(day ${CMAKE_MATCH_1})
-  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-  list(FIND months ${CMAKE_MATCH_2} month)
-  set(year ${CMAKE_MATCH_3})
-  math(EXPR seconds "${CMAKE_MATCH_4} * 3600 + ${CMAKE_MATCH_5} * 60 + ${CMAKE_MATCH_6}
-                     ${CMAKE_MATCH_7} -(${CMAKE_MATCH_8} * 3600 + ${CMAKE_MATCH_9} * 60)")
-  # Years are counted from March, so that February's length comes last in one.
-  if(month LESS 2)
-    math(EXPR year "${year} - 1")
-    math(EXPR month "${month} + 10")
-  else()
-    math(EXPR month "${month} - 2")
-  endif()
-  # 719468: the days from 0000-03-01 to 1970-01-01.
-  math(EXPR days "${year} * 365 + ${year} / 4 - ${year} / 100 + ${year} / 400
-                  + (153 * ${month} + 2) / 5 + ${day} - 1 - 719468")
-  math(EXPR epoch "${days} * 86400 + ${seconds}")
-  set(${result} ${epoch} PARENT_SCOPE)
-endfunction()
-brevor_changelog_epoch(BREVOR_CHANGELOG_EPOCH)
-
-# The same commit packs to the same bytes. CPack gives every file, and the archives, the time
-# SOURCE_DATE_EPOCH names, and orders the entries by name itself; cpack-time.cmake sets it
-# from the last commit when cpack runs, unless it is set already. Sources without their git
-# history fall back on the date of the changelog's entry, as dpkg does.
-find_package(Git QUIET)
-configure_file(cmake/cpack-time.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/cpack-time.cmake @ONLY)
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack-time.cmake)
-
-set(CPACK_PACKAGE_NAME brevor)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PCBoard DIR to FILES.BBS listing converter")
-# Lines of at most 72 columns, as a package description wants them.
-set(CPACK_PACKAGE_DESCRIPTION "Brevor turns a PCBoard DIR file-area listing into a FILES.BBS
-listing with every file entry on one line. It shortens the descriptions
-with a fixed table of rewrite rules and cuts each line to a chosen
-length.")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BREVOR_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # dependencies from dpkg-shlibdeps (dpkg-dev), if present
-set(CPACK_STRIP_FILES ON)
+# The Windows archive is made by CPack; the Debian package by debian/ (dpkg-buildpackage).
 if(WIN32)
+  # Seconds since 1970 of the changelog's newest entry (its trailer line's date).
+  function(brevor_changelog_epoch result)
+    file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/debian/changelog trailers REGEX "^ -- ")
+    list(GET trailers 0 trailer)
+    if(NOT trailer MATCHES
+       ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ([0-9]+):([0-9]+):([0-9]+) ([+-])([0-9][0-9])([0-9][0-9])$")
+      message(FATAL_ERROR "debian/changelog: no date in the line \"${trailer}\"")
+    endif()
+    set(day ${CMAKE_MATCH_1})
+    set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+    list(FIND months ${CMAKE_MATCH_2} month)
+    set(year ${CMAKE_MATCH_3})
+    math(EXPR seconds "${CMAKE_MATCH_4} * 3600 + ${CMAKE_MATCH_5} * 60 + ${CMAKE_MATCH_6}
+                       ${CMAKE_MATCH_7} -(${CMAKE_MATCH_8} * 3600 + ${CMAKE_MATCH_9} * 60)")
+    # Years are counted from March, so that February's length comes last in one.
+    if(month LESS 2)
+      math(EXPR year "${year} - 1")
+      math(EXPR month "${month} + 10")
+    else()
+      math(EXPR month "${month} - 2")
+    endif()
+    # 719468: the days from 0000-03-01 to 1970-01-01.
+    math(EXPR days "${year} * 365 + ${year} / 4 - ${year} / 100 + ${year} / 400
+                    + (153 * ${month} + 2) / 5 + ${day} - 1 - 719468")
+    math(EXPR epoch "${days} * 86400 + ${seconds}")
+    set(${result} ${epoch} PARENT_SCOPE)
+  endfunction()
+  brevor_changelog_epoch(BREVOR_CHANGELOG_EPOCH)
+
+  # The same commit packs to the same bytes. CPack gives every file, and the archive, the time
+  # SOURCE_DATE_EPOCH names, and orders the entries by name itself; cpack-time.cmake sets it
+  # from the last commit when cpack runs, unless it is set already. Sources without their git
+  # history fall back on the date of the changelog's entry, as dpkg does.
+  find_package(Git QUIET)
+  configure_file(cmake/cpack-time.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/cpack-time.cmake @ONLY)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack-time.cmake)
+
   # brevor-VERSION-win64.zip, unpacked straight into the folder a sysop chose.
+  set(CPACK_PACKAGE_NAME brevor)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_GENERATOR ZIP)
+  set(CPACK_STRIP_FILES ON)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(CPACK_SYSTEM_NAME win64)
   else()
     set(CPACK_SYSTEM_NAME win32)
   endif()
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  include(CPack)
 endif()
-include(CPack)

@@ -3,6 +3,7 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -128,14 +129,19 @@ void PrepareProcess() {
   action.sa_handler = OnEndingSignal;
   action.sa_mask = ending;
   action.sa_flags = SA_RESTART;
+  // One call a signal, the start being short: each takes the handler and gives back the
+  // disposition it had, and one that was ignored gets it again. Held back meanwhile, a signal
+  // that comes finds either disposition whole, and one that was ignored is dropped as ever.
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &ending, &before);
   for (int signal = 1; signal < NSIG; ++signal) {
     struct sigaction old_action {};
-    if (sigismember(&ending, signal) != 1 || ::sigaction(signal, nullptr, &old_action) != 0 ||
-        old_action.sa_handler == SIG_IGN) {
+    if (sigismember(&ending, signal) != 1 || ::sigaction(signal, &action, &old_action) != 0) {
       continue;
     }
-    ::sigaction(signal, &action, nullptr);
+    if (old_action.sa_handler == SIG_IGN) ::sigaction(signal, &old_action, nullptr);
   }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 ProcessCommandLine ReadProcessCommandLine(int argc, char** argv) {

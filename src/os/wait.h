@@ -22,6 +22,10 @@ void WaitWhile(const std::atomic<std::uint32_t>& word, std::uint32_t seen);
 /// Wakes one thread that sleeps on `word`, if one does.
 void WakeOne(std::atomic<std::uint32_t>& word);
 
+/// A moment's pause for a thread that looks again and again for what another thread does:
+/// the processor is told, and gives the other thread of its core the time.
+void Relax();
+
 }  // namespace brevor
 
 #endif  // BREVOR_OS_WAIT_H_

@@ -11,4 +11,8 @@ void WakeOne(std::atomic<std::uint32_t>& word) {
   ::WakeByAddressSingle(&word);
 }
 
+void Relax() {
+  YieldProcessor();
+}
+
 }  // namespace brevor

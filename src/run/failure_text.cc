@@ -7,9 +7,14 @@
 namespace brevor {
 
 std::string Grouped(std::uint64_t n) {
-  std::string digits = std::to_string(n);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
+  const std::string digits = std::to_string(n);
+  std::string grouped;
+  for (std::size_t at = 0; at < digits.size(); ++at) {
+    // A comma before every group of three digits that has a digit before it.
+    if (at != 0 && (digits.size() - at) % 3 == 0) grouped.push_back(',');
+    grouped.push_back(digits[at]);
+  }
+  return grouped;
 }
 
 std::string Reason(const ErrorState& error, std::uint64_t lines_read) {

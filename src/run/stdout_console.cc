@@ -8,16 +8,7 @@ namespace brevor {
 
 void StdoutConsole::Write(std::string_view bytes) {
   if (bytes.empty()) return;
-  if (traits_.terminal) {
-    // A meter line ends with a lone CR and is drawn over the one before.
-    const bool meter_line = bytes.back() == '\r' && bytes.size() <= standing_.size();
-    if (meter_line && bytes.size() == standing_size_ &&
-        std::memcmp(bytes.data(), standing_.data(), bytes.size()) == 0) {
-      return;
-    }
-    standing_size_ = meter_line ? bytes.size() : 0;
-    if (meter_line) std::memcpy(standing_.data(), bytes.data(), bytes.size());
-  }
+  if (traits_.terminal && standing_.Repeats(bytes)) return;
   last_byte_ = bytes.back();
   // A standard output that is gone loses what is typed; the conversion goes on.
   (void)WriteStandardOutput(bytes);

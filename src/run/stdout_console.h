@@ -10,6 +10,7 @@
 
 #include "os/standard_output.h"
 #include "text/console/console.h"
+#include "text/console/standing_line.h"
 
 namespace brevor {
 
@@ -24,6 +25,7 @@ class StdoutConsole final : public Console {
   /// On a terminal only, on a line of its own after whatever the run left. Needs no memory.
   void Remark(std::string_view line) override;
   bool TakesRemarks() const override { return traits_.terminal; }
+  bool LeavesOutStandingLines() const override { return traits_.terminal; }
 
   unsigned StreamsInto(const FileIdentity& file) const override;
 
@@ -34,10 +36,8 @@ class StdoutConsole final : public Console {
  private:
   StdoutTraits traits_;
   char last_byte_ = '\n';
-  // On a terminal: the meter line standing on the screen, while it stands there, so that the
-  // same line is not drawn over itself again (a person could not tell, and drawing costs).
-  std::array<char, 256> standing_;
-  std::size_t standing_size_ = 0;  // 0: no meter line stands
+  // On a terminal: the meter line standing on the screen, not drawn over itself again.
+  StandingLine standing_;
 };
 
 }  // namespace brevor

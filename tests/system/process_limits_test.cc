@@ -283,6 +283,9 @@ TEST(ProcessLimits, TooFewThreadsGiveTheSameRun) {
 // No descriptor left for the output (ulimit -n 4: the three streams and the input): a run on
 // two threads says what a run on one says, and the old output keeps every byte.
 TEST(ProcessLimits, TooFewDescriptorsGiveTheSameRunOnOneThreadAsOnTwo) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's runtime needs more descriptors than that to start the program";
+#endif
   const std::string listing = testing::SampleListing(800);  // 75 KB: two threads
   const std::string old = "OLDER.ZIP       1234  01-02-95  An older listing\r\n";
   const std::string expected =

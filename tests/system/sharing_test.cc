@@ -150,7 +150,9 @@ TEST(SharingRun, DevicesAreNeverLocked) {
   for (const char* device : {"/dev/null", "/dev/zero"}) {
     SCOPED_TRACE(device);
     if (::access(device, W_OK) != 0) GTEST_SKIP() << "no " << device;
-    const HeldLock held(device, LOCK_EX);
+    // Shared: an output the run locked would take its exclusive lock and be refused, and the
+    // same test running beside this one (once more by each program variant) may hold it too.
+    const HeldLock held(device, LOCK_SH);
     ASSERT_TRUE(held.locked());
     TempDir dir;
     WriteFileBytes(dir.File("input.dir"), testing::SampleListing(3));

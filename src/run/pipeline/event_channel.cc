@@ -1,5 +1,6 @@
 #include "run/pipeline/event_channel.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstring>
@@ -9,22 +10,44 @@
 
 namespace brevor {
 
+namespace {
+
+// How often a thread that runs out of work looks again before it sleeps: some tens of
+// microseconds, about what the other thread takes for a few lines. Two threads that keep pace
+// then hand over without a system call; one that waits longer sleeps, and is woken once.
+constexpr int kSpinLooks = 2000;
+
+// A thread asleep for want of events is woken once this many bytes wait for it (or at once,
+// when the putter settles or finishes), not for each event.
+constexpr std::uint64_t kWakeTakerAfter = 4096;
+
+}  // namespace
+
 template <typename Ready>
-void EventChannel::Doze(std::atomic<std::uint32_t>& sleeps, std::atomic<std::uint32_t>& bell,
+void EventChannel::Wait(std::atomic<std::uint32_t>& state, std::atomic<std::uint32_t>& bell,
                         Ready ready) {
+  state.store(kSpins, std::memory_order_relaxed);
+  for (int look = 0; look < kSpinLooks; ++look) {
+    if (ready()) {
+      state.store(kBusy, std::memory_order_relaxed);
+      return;
+    }
+    Relax();
+  }
   const std::uint32_t rung = bell.load(std::memory_order_acquire);
-  sleeps.store(1, std::memory_order_relaxed);
-  // Paired with the fence in Ring: either this side sees what the other changed, or the other
-  // sees `sleeps` set and rings, so no wake is lost between the look and the sleep.
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (!ready()) WaitWhile(bell, rung);
-  sleeps.store(0, std::memory_order_relaxed);
+  // Sequentially consistent, as are the count that `ready` looks at and the other side's look
+  // at `state` after it changed that count (Publish, Release): either this side sees the
+  // change, or the other sees kSleeps and rings, so no wake is lost between the look and the
+  // sleep.
+  state.store(kSleeps, std::memory_order_seq_cst);
+  while (!ready()) {
+    WaitWhile(bell, rung);
+    if (bell.load(std::memory_order_acquire) != rung) break;  // rung: the caller looks again
+  }
+  state.store(kBusy, std::memory_order_relaxed);
 }
 
-void EventChannel::Ring(const std::atomic<std::uint32_t>& sleeps,
-                        std::atomic<std::uint32_t>& bell) {
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (sleeps.load(std::memory_order_relaxed) == 0) return;
+void EventChannel::Ring(std::atomic<std::uint32_t>& bell) {
   bell.fetch_add(1, std::memory_order_release);
   WakeOne(bell);
 }
@@ -45,8 +68,12 @@ bool EventChannel::Put(Kind kind, std::string_view bytes) {
     released_seen_ = released_.load(std::memory_order_acquire);
     if (head_ + pad + need - released_seen_ <= capacity_) break;
     Publish();  // the taker may be waiting for what is queued
-    Doze(putter_sleeps_, putter_bell_,
-         [&] { return released_.load(std::memory_order_acquire) != released_seen_ || stopped(); });
+    // Woken once a quarter of the ring is free (or this event fits, if it is larger).
+    const std::uint64_t wanted =
+        head_ + pad + std::max<std::uint64_t>(need, capacity_ / 4) - capacity_;
+    putter_wants_.store(wanted, std::memory_order_relaxed);
+    Wait(putter_state_, putter_bell_,
+         [&] { return released_.load(std::memory_order_seq_cst) >= wanted || stopped(); });
   }
   if (stopped()) return false;
   if (pad != 0) {
@@ -63,9 +90,14 @@ bool EventChannel::Put(Kind kind, std::string_view bytes) {
   // capacity (the released count it knows may only lag behind the true one).
   assert(released_seen_ <= last_published_ && last_published_ <= head_);
   assert(head_ - released_seen_ <= capacity_);
-  // In steps, so that a taker that keeps busy is seldom told; at once to one that waits, so
-  // that it writes while this thread computes from the first line on.
-  if (head_ - last_published_ >= batch_ || taker_sleeps_.load(std::memory_order_relaxed) != 0) {
+  // In steps, so that a taker that keeps busy is seldom told; at once to one that looks for
+  // more, so that it writes while this thread computes from the first line on; in small steps
+  // to one that sleeps, which each hand-over wakes.
+  const std::uint64_t queued = head_ - last_published_;
+  if (queued >= batch_) {
+    Publish();
+  } else if (const std::uint32_t taker = taker_state_.load(std::memory_order_relaxed);
+             taker == kSpins || (taker == kSleeps && queued >= kWakeTakerAfter)) {
     Publish();
   }
   return true;
@@ -82,16 +114,18 @@ void EventChannel::WaitUntilWritten() {
   while (released_seen_ < head_ && !stopped()) {
     released_seen_ = released_.load(std::memory_order_acquire);
     if (released_seen_ >= head_) break;
-    Doze(putter_sleeps_, putter_bell_,
-         [&] { return released_.load(std::memory_order_acquire) != released_seen_ || stopped(); });
+    const std::uint64_t wanted = head_;
+    putter_wants_.store(wanted, std::memory_order_relaxed);
+    Wait(putter_state_, putter_bell_,
+         [&] { return released_.load(std::memory_order_seq_cst) >= wanted || stopped(); });
   }
 }
 
 void EventChannel::Publish() {
   if (last_published_ == head_) return;
   last_published_ = head_;
-  published_.store(head_, std::memory_order_release);
-  Ring(taker_sleeps_, taker_bell_);
+  published_.store(head_, std::memory_order_seq_cst);  // see Wait
+  if (taker_state_.load(std::memory_order_seq_cst) == kSleeps) Ring(taker_bell_);
 }
 
 EventChannel::Event EventChannel::Next() {
@@ -103,8 +137,8 @@ EventChannel::Event EventChannel::Next() {
       published_seen_ = published_.load(std::memory_order_acquire);
       if (tail_ != published_seen_) break;
       Release();  // the putter may be waiting for room
-      Doze(taker_sleeps_, taker_bell_,
-           [&] { return published_.load(std::memory_order_acquire) != tail_; });
+      Wait(taker_state_, taker_bell_,
+           [&] { return published_.load(std::memory_order_seq_cst) != tail_; });
     }
     const std::size_t offset = Offset(tail_);
     const char* at = ring_.get() + offset;
@@ -132,16 +166,18 @@ EventChannel::Event EventChannel::Next() {
 void EventChannel::Release() {
   if (last_released_ == tail_) return;
   last_released_ = tail_;
-  released_.store(tail_, std::memory_order_release);
-  Ring(putter_sleeps_, putter_bell_);
+  released_.store(tail_, std::memory_order_seq_cst);  // see Wait
+  if (putter_state_.load(std::memory_order_seq_cst) == kSleeps &&
+      tail_ >= putter_wants_.load(std::memory_order_relaxed)) {
+    Ring(putter_bell_);
+  }
 }
 
 void EventChannel::Stop() {
   stopped_.store(true, std::memory_order_release);
   // Wakes a putter that waits for room; it finds the channel stopped.
   released_.store(std::numeric_limits<std::uint64_t>::max(), std::memory_order_release);
-  putter_bell_.fetch_add(1, std::memory_order_release);
-  WakeOne(putter_bell_);
+  Ring(putter_bell_);
 }
 
 }  // namespace brevor

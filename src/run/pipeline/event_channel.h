@@ -15,7 +15,14 @@
 // (stored with release after the events' bytes; loaded with acquire before they are read)
 // and the released count (stored with release once the taker is done with the bytes, and with
 // anything it did for them; loaded with acquire before the putter writes over them or reads
-// what the taker did, as WaitUntilWritten does).
+// what the taker did, as WaitUntilWritten does); where a side waits, both are stored
+// sequentially consistent (see below), which is a release too.
+//
+// Waiting. A side that runs out of work (the taker of events, the putter of room) looks again
+// for a short while, then says in its state word that it sleeps and sleeps on a word of its
+// own (os/wait.h); the other side rings that word once it has moved a count far enough. The
+// sleeper's state and the counts are stored and loaded sequentially consistent, so a wake
+// cannot fall between a sleeper's last look and its sleep.
 #ifndef BREVOR_RUN_PIPELINE_EVENT_CHANNEL_H_
 #define BREVOR_RUN_PIPELINE_EVENT_CHANNEL_H_
 
@@ -80,12 +87,17 @@ class EventChannel {
 
   void Publish();
   void Release();
-  // Sleeps until `ready()` holds, having said so through `sleeps`; the other side, once it has
-  // changed what `ready` looks at, rings `bell` if it finds `sleeps` set.
+  // Waits until `ready()` holds: a short spin first, as the other thread usually keeps up,
+  // then, having said so through `state` (kSleeps), a sleep on `bell`. The other side, once it
+  // has changed what `ready` looks at, rings `bell` if it finds `state` at kSleeps.
   template <typename Ready>
-  static void Doze(std::atomic<std::uint32_t>& sleeps, std::atomic<std::uint32_t>& bell,
+  static void Wait(std::atomic<std::uint32_t>& state, std::atomic<std::uint32_t>& bell,
                    Ready ready);
-  static void Ring(const std::atomic<std::uint32_t>& sleeps, std::atomic<std::uint32_t>& bell);
+  static void Ring(std::atomic<std::uint32_t>& bell);
+  // How a side that waits stands, in its `state` word.
+  static constexpr std::uint32_t kBusy = 0;
+  static constexpr std::uint32_t kSpins = 1;   // it looks again and again, and is told at once
+  static constexpr std::uint32_t kSleeps = 2;  // it sleeps until rung
   std::size_t Offset(std::uint64_t count) const {
     return static_cast<std::size_t>(count) & (capacity_ - 1);
   }
@@ -100,14 +112,17 @@ class EventChannel {
   alignas(64) std::atomic<std::uint64_t> published_{0};
   alignas(64) std::atomic<std::uint64_t> released_{0};
   std::atomic<bool> stopped_{false};
-  // Whether the taker sleeps (or is about to) for want of events, and the word it sleeps on:
-  // written only when it starts and stops sleeping, so they stay in the putter's cache while
-  // the taker keeps busy.
-  alignas(64) std::atomic<std::uint32_t> taker_sleeps_{0};
+  // How the taker stands (kBusy, kSpins, kSleeps) and the word it sleeps on: written only when
+  // it runs out of events and when it finds more, so they stay in the putter's cache while the
+  // taker keeps busy.
+  alignas(64) std::atomic<std::uint32_t> taker_state_{kBusy};
   std::atomic<std::uint32_t> taker_bell_{0};
-  // The same for the putter, which sleeps for want of room or while it settles.
-  alignas(64) std::atomic<std::uint32_t> putter_sleeps_{0};
+  // The same for the putter, which waits for room or until the taker has dealt with all; it
+  // sleeps until the released count reaches putter_wants_, so that the taker wakes it once for
+  // a good stretch of room, not for every step it gives back.
+  alignas(64) std::atomic<std::uint32_t> putter_state_{kBusy};
   std::atomic<std::uint32_t> putter_bell_{0};
+  std::atomic<std::uint64_t> putter_wants_{0};
   // The putting thread's own.
   alignas(64) std::uint64_t head_ = 0;
   std::uint64_t last_published_ = 0;

@@ -5,6 +5,7 @@
 namespace brevor {
 
 void RelayConsole::Write(std::string_view bytes) {
+  if (leaves_out_standing_ && standing_.Repeats(bytes)) return;
   // A text longer than an event may be goes in pieces: the console gets the same bytes.
   while (!bytes.empty()) {
     const std::size_t piece = std::min(bytes.size(), channel_.max_event());

@@ -10,6 +10,7 @@
 #include "os/file_system.h"
 #include "run/pipeline/event_channel.h"
 #include "text/console/console.h"
+#include "text/console/standing_line.h"
 #include "text/file/error_state.h"
 
 namespace brevor {
@@ -22,16 +23,19 @@ class RelayConsole final : public Console {
       : channel_(channel),
         target_(target),
         shade_in_utf8_(target.ShadeInUtf8()),
-        takes_remarks_(target.TakesRemarks()) {}
+        takes_remarks_(target.TakesRemarks()),
+        leaves_out_standing_(target.LeavesOutStandingLines()) {}
   void Write(std::string_view bytes) override;
   bool ShadeInUtf8() const override { return shade_in_utf8_; }
   void ReportFailure(std::string_view text) override {
     channel_.Put(EventChannel::Kind::kReportFailure, text.substr(0, channel_.max_event()));
   }
   void Remark(std::string_view line) override {
+    standing_.Forget();  // the target writes the remark on the console
     channel_.Put(EventChannel::Kind::kRemark, line.substr(0, channel_.max_event()));
   }
   bool TakesRemarks() const override { return takes_remarks_; }
+  bool LeavesOutStandingLines() const override { return leaves_out_standing_; }
   void WaitUntilWritten() override { channel_.WaitUntilWritten(); }
   unsigned StreamsInto(const FileIdentity& file) const override {
     return target_.StreamsInto(file);
@@ -42,6 +46,10 @@ class RelayConsole final : public Console {
   const Console& target_;
   const bool shade_in_utf8_;
   const bool takes_remarks_;
+  const bool leaves_out_standing_;
+  // What the target would leave out, left out here: on a terminal most meter lines are the
+  // one standing, and handing each over would cost the writing thread a wake for nothing.
+  StandingLine standing_;
 };
 
 /// The computing thread's output: every call goes through the channel to the writing thread,

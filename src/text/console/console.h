@@ -33,6 +33,9 @@ class Console {
   virtual void Remark(std::string_view /*line*/) {}
   /// Whether Remark shows anything: a remark nobody sees need not be made.
   virtual bool TakesRemarks() const { return false; }
+  /// Whether a meter line that is the one standing already is left out (a terminal's), so
+  /// that one who types on its behalf may leave it out before it is handed over.
+  virtual bool LeavesOutStandingLines() const { return false; }
   /// Returns once everything typed so far is out, for a console that hands its bytes to
   /// another thread to write; one that writes at once has nothing to wait for.
   virtual void WaitUntilWritten() {}
