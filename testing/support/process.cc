@@ -18,8 +18,10 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "testing/support/files.h"
 
@@ -42,6 +44,110 @@ std::string ProgramCopyForEveryone(const TempDir& folder) {
   }
   return program;
 }
+
+#ifndef BREVOR_PROGRAM_DEADLINE_SECONDS
+#define BREVOR_PROGRAM_DEADLINE_SECONDS 20
+#endif
+
+int ProgramDeadlineSeconds() {
+  const char* set = std::getenv("BREVOR_PROGRAM_DEADLINE");
+  if (set != nullptr && *set != '\0') {
+    const long seconds = std::strtol(set, nullptr, 10);
+    if (seconds > 0) return static_cast<int>(std::min(seconds, 86400L));
+  }
+  return BREVOR_PROGRAM_DEADLINE_SECONDS;
+}
+
+namespace {
+
+// The programs started and not yet waited for, each with the moment it counts as hung. A
+// thread of the test kills one that outlives it even while the test is still reading its
+// output, which would otherwise never end; WaitForExit then tells which command it was.
+class Watchdog {
+ public:
+  static Watchdog& Of() {
+    // Never destroyed: its thread may still look while the test process ends.
+    static Watchdog* const watchdog = new Watchdog;
+    return *watchdog;
+  }
+
+  void Watch(pid_t pid, std::string command) {
+    // A descriptor of this very process: signalled through it, a program reaped by a test's
+    // own waitpid can never be mistaken for a later process of the same number.
+    const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(ProgramDeadlineSeconds());
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!running_) {
+      running_ = true;
+      std::thread([this] { Patrol(); }).detach();
+    }
+    watched_.push_back({pid, process, deadline, std::move(command), false});
+  }
+
+  /// Forgets the process, which has ended (and is not reaped yet); its command when the
+  /// watchdog killed it, else empty.
+  std::string Forget(pid_t pid) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::string killed;
+    for (auto w = watched_.begin(); w != watched_.end(); ++w) {
+      if (w->pid != pid) continue;
+      if (w->killed) killed = w->command;
+      if (w->process >= 0) ::close(w->process);
+      watched_.erase(w);
+      break;
+    }
+    return killed;
+  }
+
+  /// The command a process was started with.
+  std::string CommandOf(pid_t pid) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (const Watched& w : watched_) {
+      if (w.pid == pid) return w.command;
+    }
+    return "process " + std::to_string(pid);
+  }
+
+ private:
+  struct Watched {
+    pid_t pid;
+    int process;  // its pidfd, or -1
+    std::chrono::steady_clock::time_point deadline;
+    std::string command;
+    bool killed;
+  };
+
+  Watchdog() {
+    // A fork must not copy the lock held, and a child of the test watches its own programs.
+    ::pthread_atfork([] { Of().mutex_.lock(); }, [] { Of().mutex_.unlock(); },
+                     [] {
+                       Watchdog& w = Of();
+                       w.mutex_.unlock();
+                       w.running_ = false;
+                       w.watched_.clear();
+                     });
+  }
+
+  void Patrol() {
+    while (true) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const auto now = std::chrono::steady_clock::now();
+      const std::lock_guard<std::mutex> lock(mutex_);
+      for (Watched& w : watched_) {
+        if (w.killed || now < w.deadline || w.process < 0) continue;
+        ::syscall(SYS_pidfd_send_signal, w.process, SIGKILL, nullptr, 0);
+        w.killed = true;
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::vector<Watched> watched_;
+  bool running_ = false;
+};
+
+}  // namespace
 
 pid_t StartProgram(const Launch& launch) {
   const std::string program = launch.program.empty() ? ProgramUnderTest() : launch.program;
@@ -71,6 +177,11 @@ pid_t StartProgram(const Launch& launch) {
   }
 
   const pid_t pid = ::fork();
+  if (pid > 0) {
+    std::string command = program;
+    for (const std::string& a : launch.arguments) command += " " + a;
+    Watchdog::Of().Watch(pid, std::move(command));
+  }
   if (pid != 0) return pid;
   // The child: only async-signal-safe calls from here on.
   if (launch.stdout_fd >= 0) {
@@ -143,28 +254,7 @@ pid_t StartProgram(const Launch& launch) {
   ::_exit(127);
 }
 
-#ifndef BREVOR_PROGRAM_DEADLINE_SECONDS
-#define BREVOR_PROGRAM_DEADLINE_SECONDS 20
-#endif
-
-int ProgramDeadlineSeconds() {
-  const char* set = std::getenv("BREVOR_PROGRAM_DEADLINE");
-  if (set != nullptr && *set != '\0') {
-    const long seconds = std::strtol(set, nullptr, 10);
-    if (seconds > 0) return static_cast<int>(std::min(seconds, 86400L));
-  }
-  return BREVOR_PROGRAM_DEADLINE_SECONDS;
-}
-
 namespace {
-
-// The command a process runs, its arguments between blanks, as /proc shows it.
-std::string CommandOf(pid_t pid) {
-  std::string command = ReadFileBytes("/proc/" + std::to_string(pid) + "/cmdline");
-  while (!command.empty() && command.back() == '\0') command.pop_back();
-  std::replace(command.begin(), command.end(), '\0', ' ');
-  return command.empty() ? "process " + std::to_string(pid) : command;
-}
 
 // Whether the process has ended (it may then be reaped) before `deadline`.
 bool EndsBefore(pid_t pid, std::chrono::steady_clock::time_point deadline) {
@@ -200,15 +290,28 @@ bool EndsBefore(pid_t pid, std::chrono::steady_clock::time_point deadline) {
   return false;
 }
 
+std::string Hung(const std::string& command, int seconds) {
+  return "hung: " + command + " was still running after " + std::to_string(seconds) +
+         " s, and was killed";
+}
+
 int WaitWithin(pid_t pid, int seconds) {
   if (pid < 0) return -1;
+  Watchdog& watchdog = Watchdog::Of();
   if (!EndsBefore(pid, std::chrono::steady_clock::now() + std::chrono::seconds(seconds))) {
-    const std::string command = CommandOf(pid);
+    const std::string command = watchdog.CommandOf(pid);
     ::kill(pid, SIGKILL);
+    watchdog.Forget(pid);
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
-    throw std::runtime_error("hung: " + command + " was still running after " +
-                             std::to_string(seconds) + " s, and was killed");
+    throw std::runtime_error(Hung(command, seconds));
+  }
+  // Ended and not yet reaped: the number is still this process's.
+  const std::string killed = watchdog.Forget(pid);
+  if (!killed.empty()) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    throw std::runtime_error(Hung(killed, ProgramDeadlineSeconds()));
   }
   int status = 0;
   pid_t done;

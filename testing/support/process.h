@@ -63,9 +63,10 @@ pid_t StartProgram(const Launch& launch);
 /// told here, by name, before the test is stopped).
 int ProgramDeadlineSeconds();
 
-/// The exit status, or -1 when the process did not exit normally. A process still running at
-/// the deadline is killed, and std::runtime_error tells which command hung: the test fails
-/// with that, its other checks unmade.
+/// The exit status, or -1 when the process did not exit normally. A program StartProgram
+/// started that is still running at the deadline is killed, even while the test still reads
+/// its output (so that the reading ends); std::runtime_error then tells which command hung,
+/// and the test fails with that, its other checks unmade.
 int WaitForExit(pid_t pid);
 
 struct ProcessResult {

@@ -13,8 +13,9 @@
 namespace brevor::testing {
 namespace {
 
-// A program that outlives the deadline is killed, and the test hears which command hung
-// rather than waiting for its own time limit; one that ends in time gives its status.
+// A program that outlives the deadline is killed, also while the test still reads its output,
+// and the test hears which command hung rather than waiting for its own time limit; one that
+// ends in time gives its status.
 TEST(WaitForExit, KillsAProgramThatOutlivesTheDeadlineAndSaysWhichItWas) {
   ASSERT_EQ(::setenv("BREVOR_PROGRAM_DEADLINE", "1", 1), 0);
   TempDir dir;
@@ -36,6 +37,16 @@ TEST(WaitForExit, KillsAProgramThatOutlivesTheDeadlineAndSaysWhichItWas) {
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   EXPECT_NE(::kill(pid, 0), 0) << "the program was left running";
+
+  // A test that reads the output of a program that never ends gets to its wait all the same.
+  Pipe output;
+  launch.stdout_fd = output.write_end();
+  const pid_t writer = StartProgram(launch);
+  ASSERT_GT(writer, 0);
+  output.CloseWriteEnd();
+  EXPECT_EQ(ReadToEnd(output.read_end()), "");
+  EXPECT_THROW(WaitForExit(writer), std::runtime_error);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   ::unsetenv("BREVOR_PROGRAM_DEADLINE");
 }
 
