@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testing/captured_console.h"
@@ -67,6 +68,28 @@ TEST(RelayConsole, LeavesOutWhatATerminalWouldAndShowsTheSame) {
   CapturedConsole file;
   ThroughARelay(file, type, events);
   EXPECT_EQ(events, 1004u);
+}
+
+// A text longer than an event may be goes over in pieces, and every byte of it comes out, in
+// order: three whole pieces of a 64-byte ring's 27 bytes and a last one of 5.
+TEST(RelayConsole, ATextLongerThanAnEventGoesOverWhole) {
+  EventChannel channel(64);
+  ASSERT_EQ(channel.max_event(), 27u);
+  CapturedConsole target;
+  RelayConsole relay(channel, target);
+  std::string text;
+  for (int i = 0; i < 3 * 27 + 5; ++i) text.push_back(static_cast<char>('a' + i % 26));
+  std::string taken;
+  std::thread writer([&] {
+    for (EventChannel::Event event = channel.Next(); event.kind != EventChannel::Kind::kEnd;
+         event = channel.Next()) {
+      taken.append(event.bytes);
+    }
+  });
+  relay.Write(text);
+  channel.Finish();
+  writer.join();
+  EXPECT_EQ(taken, text);
 }
 
 }  // namespace
