@@ -368,6 +368,9 @@ ProcessResult RunProgram(const std::vector<std::string>& arguments, const std::s
 }
 
 int RunInChild(const std::function<int()>& body, bool unprivileged) {
+  // What this process has buffered must not be written once more by the child, as a
+  // sanitizer's exit may do.
+  std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (unprivileged && !DropPrivileges()) ::_exit(kCannotDropPrivileges);
