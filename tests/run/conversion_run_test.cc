@@ -188,13 +188,24 @@ TEST(ConversionRun, AFailedReadEndsTheRunAsAFailure) {
 TEST(ConversionRun, AnOutputThatCannotBeEmptiedIsLeftAsItWas) {
   using Call = MemoryFileSystem::Call;
   const std::string old = "OLDER.ZIP       1234  01-02-95  An older listing\r\n";
-  for (const std::uint16_t code : {kAccessDenied, kFileAlreadyLocked}) {
-    const std::string reason(ErrorCodeText(code));
-    SCOPED_TRACE(reason);
+  const struct {
+    const char* what;
+    Call call;
+    std::size_t skip;
+    std::uint16_t code;
+  } cases[] = {
+      {"refused", Call::kCreate, 0, kAccessDenied},
+      {"held", Call::kCreate, 0, kFileAlreadyLocked},
+      // The input's size is read first; the output's, before any of its lines is looked at.
+      {"its size unknown", Call::kSize, 1, kAccessDenied},
+  };
+  for (const auto& c : cases) {
+    const std::string reason(ErrorCodeText(c.code));
+    SCOPED_TRACE(c.what);
     MemoryFileSystem files;
     files.SetFile("in.dir", LongListing());
     files.SetFile("out.bbs", old);
-    files.Fail(Call::kCreate, code);
+    files.Fail(c.call, c.code, c.skip);
     CapturedConsole console;
     EXPECT_EQ(RunConversion(CommandLine(" in.dir out.bbs"), console, files), 1);
     EXPECT_TRUE(console.bytes().ends_with(
@@ -227,6 +238,7 @@ TEST(ConversionRun, AnOutputHoldingLinesARunNeverWritesIsNotEmptied) {
       {"a name after a tab", "\tA.ZIP  one\r\n", false},
       {"a continuation line", "A.ZIP  one\r\n" + continuation, true},
       {"a header first", "Files of area 1\r\nA.ZIP  one\r\n", true},
+      {"a header alone, without a line end", "Files of area 1", true},
       {"a period after column 12", "ABCDEFGHIJKL.ZIP\r\n", true},
       {"a period after a tab in column 9", "\t\tA.ZIP\r\n", true},
       {"a lone CR in a line", "A.ZIP\rxx\r\n", false},
