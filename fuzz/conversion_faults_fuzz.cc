@@ -92,8 +92,9 @@ void Run(const Settings& s, std::string_view listing, Threads threads, Outcome& 
 
 void ConvertUnderFaults(const std::uint8_t* header, std::string_view listing) {
   const Settings s = Choose(header);
+  // By the listing's size, as the program goes: under 64 KiB, as fuzz inputs are, one thread.
   Outcome one;
-  Run(s, listing, Threads::kOne, one);
+  Run(s, listing, Threads::kByListingSize, one);
   Require(one.open_handles == 0, "every file is closed");
   Require(one.input == listing, "the input is left as it was");
   if (one.status == 0) {
