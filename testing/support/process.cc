@@ -119,12 +119,14 @@ class Watchdog {
   };
 
   Watchdog() {
-    // A fork must not copy the lock held, and a child of the test watches its own programs.
+    // A fork must not copy the lock held. A child of the test starts no thread of its own (a
+    // child of a process with threads may not, under ThreadSanitizer): there, only the waits
+    // keep the deadline.
     ::pthread_atfork([] { Of().mutex_.lock(); }, [] { Of().mutex_.unlock(); },
                      [] {
                        Watchdog& w = Of();
                        w.mutex_.unlock();
-                       w.running_ = false;
+                       w.running_ = true;
                        w.watched_.clear();
                      });
   }
@@ -144,7 +146,7 @@ class Watchdog {
 
   std::mutex mutex_;
   std::vector<Watched> watched_;
-  bool running_ = false;
+  bool running_ = false;  // a thread patrols, or none may start here (in a child)
 };
 
 }  // namespace
