@@ -79,8 +79,9 @@ int main(int argc, char** argv) {
   if (argc < 6) return Usage();
   const int runs = std::atoi(argv[1]);
   const std::string sink_name = argv[2], output = argv[3];
-  const Sink sink = sink_name == "pipe" ? Sink::kPipe : sink_name == "file" ? Sink::kFile
-                                                                              : Sink::kNull;
+  const Sink sink = sink_name == "pipe"   ? Sink::kPipe
+                    : sink_name == "file" ? Sink::kFile
+                                          : Sink::kNull;
   if (runs < 1 || (sink_name != "null" && sink_name != "pipe" && sink_name != "file") ||
       (output != "new" && output != "old") || std::strcmp(argv[4], "--") != 0) {
     return Usage();
@@ -118,7 +119,6 @@ int main(int argc, char** argv) {
   unlink(console.c_str());
   std::printf("ratio_median=%.3f ratio_min=%.3f ratio_max=%.3f a_ms=%.3f b_ms=%.3f\n",
               Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-              *std::max_element(ratios.begin(), ratios.end()), Median(ta) / 1e3,
-              Median(tb) / 1e3);
+              *std::max_element(ratios.begin(), ratios.end()), Median(ta) / 1e3, Median(tb) / 1e3);
   return 0;
 }
