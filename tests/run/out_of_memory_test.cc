@@ -135,8 +135,8 @@ TEST(OutOfMemory, OnTheComputingThreadEverythingQueuedIsWrittenFirst) {
 // has converted the listing, whatever it could not type after, and ends with status 0; any
 // other ends with status 1. On one thread and on two.
 TEST(OutOfMemory, AWholeOutputIsNeverAFailure) {
-  const std::string listing = testing::SampleListing(800);  // 75 KB: two threads
-  ASSERT_GT(listing.size(), 64u * 1024u);
+  const std::string listing = testing::SampleListing(1200);  // 112 KB: two threads
+  ASSERT_GT(listing.size(), 96u * 1024u);
   for (const Threads threads : {Threads::kOne, Threads::kTwo}) {
     SCOPED_TRACE(threads == Threads::kOne ? "one thread" : "two threads");
     const Ended whole = RunOutOfMemory(listing, threads, 1'000'000);

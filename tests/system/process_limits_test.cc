@@ -286,7 +286,7 @@ TEST(ProcessLimits, TooFewDescriptorsGiveTheSameRunOnOneThreadAsOnTwo) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer's runtime needs more descriptors than that to start the program";
 #endif
-  const std::string listing = testing::SampleListing(800);  // 75 KB: two threads
+  const std::string listing = testing::SampleListing(1200);  // 112 KB: two threads
   const std::string old = "OLDER.ZIP       1234  01-02-95  An older listing\r\n";
   const std::string expected =
       "Brevor 1.0\r\nThe Brevor PCBoard DIR to FILES.BBS convertor\r\n"
