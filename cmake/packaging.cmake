@@ -44,10 +44,11 @@ else()
     DEPENDS LICENSE cmake/crlf.cmake
     VERBATIM)
   # Plain ASCII, without the overstrikes of bold and underlining, one page without breaks,
-  # and no word hyphenated at a line's end.
+  # and no word hyphenated at a line's end; the page as Windows has it (the register windows:
+  # without what only Linux has, such as cron, flock and the locale).
   add_custom_command(
     OUTPUT ${texts}/MANUAL.TXT
-    COMMAND ${BREVOR_GROFF} -man -Tascii -P-cbou -rLL=78n -rcR=1 -rHY=0
+    COMMAND ${BREVOR_GROFF} -man -Tascii -P-cbou -rLL=78n -rcR=1 -rHY=0 -rwindows=1
             ${CMAKE_CURRENT_SOURCE_DIR}/docs/brevor.1 > ${texts}/manual.txt
     COMMAND ${CMAKE_COMMAND} -DIN=${texts}/manual.txt -DOUT=${texts}/MANUAL.TXT
             -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/crlf.cmake
@@ -96,7 +97,9 @@ if(WIN32)
   configure_file(cmake/cpack-time.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/cpack-time.cmake @ONLY)
   set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack-time.cmake)
 
-  # brevor-VERSION-win64.zip, unpacked straight into the folder a sysop chose.
+  # brevor-VERSION-win64.zip, which unpacks into a folder brevor-VERSION of its own (the
+  # package's prefix): the archive's name says the platform, the folder's only the version.
+  # An installation (cmake --install) stays one folder of the program beside its texts.
   set(CPACK_PACKAGE_NAME brevor)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_GENERATOR ZIP)
@@ -107,5 +110,6 @@ if(WIN32)
     set(CPACK_SYSTEM_NAME win32)
   endif()
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /brevor-${PROJECT_VERSION})
   include(CPack)
 endif()

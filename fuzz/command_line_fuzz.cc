@@ -8,10 +8,11 @@
 //   cut at its commas as a user typing it would see.
 // - TextToNumber of the tail and of every word: only the first 40 characters count, and the
 //   value is the decimal number at their start as a long double reads it, to within rounding.
-// - The run start answers a help or version word only when it stands alone in a tail, and
-//   otherwise takes two names and a line length of 255 or from 60 to 4,000 from any tail whose
-//   third word is a number or blank. Arguments a shell cut lose their options ('-' and more,
-//   before "--"), and a run goes on past none of them.
+// - The run start answers a tail that holds a help or version word anywhere, and otherwise takes
+//   the words --check and --keep-empty at the tail's start as options and two names and a line
+//   length of 255 or from 60 to 4,000 from any tail whose third word after them is a number or
+//   blank (a check: one name, and its second word). Arguments a shell cut lose their options
+//   ('-' and more, before "--"), and a run goes on past none but --check and --keep-empty.
 // - The tail of a whole command line as Windows hands it over (TailAfterProgramName): a line
 //   made of a program name, quoted or not, and a tail gives that tail back, and the parameters
 //   cut from it are those of the tail alone.
@@ -140,18 +141,12 @@ void CheckNumber(std::string_view t) {
   }
 }
 
-// Whether a comma outside quotes stands in the tail (a doubled quote inside quotes leaves them
-// and enters them again, which comes to the same).
-bool CommaOutsideQuotes(std::string_view tail) {
-  bool quoted = false;
-  for (const char c : tail) {
-    if (c == '"') quoted = !quoted;
-    if (c == ',' && !quoted) return true;
-  }
-  return false;
+bool AsksForHelpOrVersion(std::string_view word) {
+  return word == "--help" || word == "-h" || word == "-?" || word == "/?" || word == "--version" ||
+         word == "-V";
 }
 
-void CheckStartRun(std::string_view tail, const CommandLine& line) {
+void CheckStartRun(const CommandLine& line) {
   CapturedConsole console;
   MemoryFileSystem files;
   FileOutput output(files);
@@ -159,28 +154,40 @@ void CheckStartRun(std::string_view tail, const CommandLine& line) {
   RunState& run = *state;
   const StartOutcome outcome = StartRun(run, line);
   const bool go_on = outcome == StartOutcome::kGoOn;
-  const std::string_view usage = "Syntax:  BREVOR input output [linelength]\r\n";
-  // A comma makes a second parameter, if an empty one: the word is then not alone.
-  const bool asks = line.ParameterCount() == 1 && !CommaOutsideQuotes(tail) &&
-                    (line.CommandParameter(1) == "--help" || line.CommandParameter(1) == "-h" ||
-                     line.CommandParameter(1) == "-?" || line.CommandParameter(1) == "/?" ||
-                     line.CommandParameter(1) == "--version" || line.CommandParameter(1) == "-V");
-  Require((outcome == StartOutcome::kAnswered) == asks, "a lone help or version word is answered");
+  bool asks = false;
+  for (std::size_t n = 1; n <= line.ParameterCount(); ++n) {
+    asks = asks || AsksForHelpOrVersion(line.CommandParameter(n));
+  }
+  Require((outcome == StartOutcome::kAnswered) == asks,
+          "a help or version word is answered wherever it stands");
   if (asks) return;
-  const std::string_view length_word = line.CommandParameter(3);
-  Require(go_on == !(IsBlank(line.CommandParameter(1)) || IsBlank(line.CommandParameter(2)) ||
-                     !(IsBlank(length_word) || WholeNumber(length_word))),
-          "the run goes on exactly when both names are there and the line length is a number");
+  // The options at the tail's start, then the parameters.
+  std::size_t first = 1;
+  bool check = false;
+  for (;
+       line.CommandParameter(first) == "--check" || line.CommandParameter(first) == "--keep-empty";
+       ++first) {
+    check = check || line.CommandParameter(first) == "--check";
+  }
+  const auto parameter = [&](std::size_t n) { return line.CommandParameter(first + n - 1); };
+  const std::string_view length_word = parameter(check ? 2 : 3);
+  const bool names = !IsBlank(parameter(1)) && (check || !IsBlank(parameter(2)));
+  Require(go_on == (names && (IsBlank(length_word) || WholeNumber(length_word))),
+          "the run goes on exactly when its names are there and the line length is a number");
   if (!go_on) {
+    const std::string_view usage = check
+                                       ? "Usage: brevor --check [--keep-empty] INPUT [LINELENGTH]\n"
+                                       : "Syntax:  BREVOR input output [linelength]\r\n";
     Require(console.bytes().ends_with(usage), "a refused command line ends with the usage text");
     return;
   }
+  Require(run.check == check, "a check is what the tail's start asks for");
   Require(run.InputName.view().size() <= 63 && run.OutputName.view().size() <= 63,
           "shown names keep at most 63 characters");
-  Require(run.InputName.view() == Sub(Upper(Clip(line.CommandParameter(1))), 1, 63),
+  Require(run.InputName.view() == Sub(Upper(Clip(parameter(1))), 1, 63),
           "the input name is shown upper-cased");
   const std::int32_t length = run.entries.LineLength;
-  Require(IsBlank(line.CommandParameter(3)) ? length == 255 : length >= 60 && length <= 4000,
+  Require(IsBlank(length_word) ? length == 255 : length >= 60 && length <= 4000,
           "the line length is 255 or from 60 to 4,000");
 }
 
@@ -194,7 +201,7 @@ void CheckTail(std::string_view tail) {
   CheckNumber(tail);
   for (const std::string& w : words) CheckNumber(w);
   // No platform hands over a NUL byte, and a shown name would end at one.
-  if (tail.find('\0') == std::string_view::npos) CheckStartRun(tail, line);
+  if (tail.find('\0') == std::string_view::npos) CheckStartRun(line);
 }
 
 // The input cut at NUL bytes, as the arguments a shell would hand over: each is one
@@ -232,13 +239,20 @@ void CheckArguments(std::string_view bytes) {
   FileOutput output(files);
   auto state = std::make_unique<RunState>(console, files, output);
   const StartOutcome outcome = StartRun(*state, line);
-  if (outcome == StartOutcome::kGoOn) {
-    Require(options.empty(), "no run goes on past an option");
-    Require(state->input_path == parameters[0] && state->output_path == parameters[1],
-            "the files are opened by the arguments as given");
-    Require(parameters[0] != "-" && parameters[1] != "-", "a lone '-' names no file");
+  bool check = false;
+  bool other_option = false;
+  for (const std::string& option : options) {
+    check = check || option == "--check";
+    other_option = other_option || (option != "--check" && option != "--keep-empty");
   }
-  if (!options.empty()) {
+  if (outcome == StartOutcome::kGoOn) {
+    Require(!other_option, "no run goes on past an option but --check and --keep-empty");
+    Require(state->input_path == parameters[0] &&
+                state->output_path == (check ? std::string() : parameters[1]),
+            "the files are opened by the arguments as given");
+    Require(parameters[0] != "-" && (check || parameters[1] != "-"), "a lone '-' names no file");
+  }
+  if (other_option) {
     Require(outcome == StartOutcome::kAnswered || outcome == StartOutcome::kUsage,
             "an option is answered or refused before anything is opened");
   }

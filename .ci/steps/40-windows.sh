@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Windows archive as a sysop downloads it: brevor-VERSION-win64.zip made by the
-# windows-release workflow and unpacked; its texts and its stripped brevor.exe with a version
-# resource checked; that brevor.exe checked to need no DLL beyond the system's, then run under
-# Wine on the example listing (against what the Linux build writes), against the end-to-end
-# golden files (the same ones the Linux build meets) and against a second program for the
-# share modes.
+# windows-release workflow and unpacked into its folder brevor-VERSION; its texts (the manual
+# as Windows has it) and its stripped brevor.exe with a version resource checked; that
+# brevor.exe checked to need no DLL beyond the system's, then run under Wine on the example
+# listing (against what the Linux build writes), the batch files of README.TXT, against the
+# end-to-end golden files (the same ones the Linux build meets) and against a second program for
+# the share modes.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$(pwd)
@@ -58,6 +59,10 @@ version=${version%-win64.zip}
 unpacked=$work/unpacked
 mkdir "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "$zip")
+# One folder of the version's name, so that unpacking it beside another version mixes nothing.
+top=$(cd "$unpacked" && find . -mindepth 1 -maxdepth 1 -printf '%P\n' | tr '\n' ' ')
+[ "$top" = "brevor-$version " ] || fail "the archive unpacks into $top, not brevor-$version alone"
+unpacked=$unpacked/brevor-$version
 files=$(cd "$unpacked" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')
 [ "$files" = "LICENSE.TXT MANUAL.TXT README.TXT brevor.exe " ] ||
   fail "the archive holds $files"
@@ -75,9 +80,15 @@ tr -d '\r' <"$unpacked/LICENSE.TXT" | cmp - LICENSE || fail "LICENSE.TXT is not 
 grep -q "^Version $version\.\$" <(tr -d '\r' <"$unpacked/README.TXT") ||
   fail "README.TXT does not name version $version"
 if grep -q '@[A-Z_]*@' "$unpacked/README.TXT"; then fail "README.TXT has unfilled fields"; fi
-for heading in SYNOPSIS PARAMETERS 'EXIT STATUS' LIMITS; do
+for heading in SYNOPSIS PARAMETERS 'CHECKING A LISTING' 'EXIT STATUS' LIMITS; do
   grep -q "^$heading"$'\r$' "$unpacked/MANUAL.TXT" || fail "MANUAL.TXT has no $heading"
 done
+# The manual as Windows has it: nothing of what only Linux has, and the names spelt in ASCII.
+for linux in cron flock LC_ALL /proc /dev/ SIGPIPE; do
+  if grep -q -- "$linux" "$unpacked/MANUAL.TXT"; then fail "MANUAL.TXT speaks of $linux"; fi
+done
+grep -q 'ENiGMA 1/2' "$unpacked/MANUAL.TXT" || fail "MANUAL.TXT does not name ENiGMA 1/2"
+grep -q 'FOR %%F IN (DIR\*) DO' "$unpacked/MANUAL.TXT" || fail "MANUAL.TXT has no cmd loop"
 
 # Stripped: no symbol table and no debugging sections, unlike the program in the build tree.
 symbols=$(x86_64-w64-mingw32-objdump -t "$exe" | sed -n '/^SYMBOL TABLE:/,$p' | sed 1d)
@@ -113,7 +124,7 @@ cmake --build build-wintest --target brevor_tests
 
 # The unpacked program converts the example listing to the very bytes the Linux build writes,
 # with the same console output.
-[ "$("$wine" "$exe" --version </dev/null)" = "brevor $version"$'\r' ] ||
+[ "$("$wine" "$exe" --version </dev/null | head -n 1)" = "brevor $version"$'\r' ] ||
   fail "brevor.exe --version does not show version $version"
 run=$work/run
 mkdir -p "$run/windows" "$run/linux"
@@ -136,19 +147,51 @@ pcb=$WINEPREFIX/drive_c/PCB
 mkdir "$pcb"
 cp "$exe" "$pcb/"
 cp examples/sample.dir "$pcb/DIR1"
-tr -d '\r' <"$unpacked/README.TXT" | sed -n '/^  @echo off$/,/^  exit \/b 1$/s/^  //p' |
-  sed 's/$/\r/' >"$pcb/MAKEBBS.BAT"
-grep -q '^brevor ' "$pcb/MAKEBBS.BAT" || fail "README.TXT shows no batch file that runs brevor"
+# The batch file NAME of README.TXT: its lines from the first "@echo off" after the line that
+# introduces it, to its last line, as the batch file it shows.
+batch_file() {
+  tr -d '\r' <"$unpacked/README.TXT" |
+    awk -v name="$1" -v last="$2" 'index($0, name) { found = 1 }
+      found && /^  @echo off$/ { inside = 1 }
+      inside { sub(/^  /, ""); print; if ($0 == last) exit }' |
+    sed 's/$/\r/'
+}
+batch_file 'MAKEBBS.BAT' 'exit /b 1' >"$pcb/MAKEBBS.BAT"
+grep -q $'^brevor .* 2> MAKEBBS.ERR\r$' "$pcb/MAKEBBS.BAT" ||
+  fail "README.TXT shows no batch file that runs brevor with its error output in MAKEBBS.ERR"
 status=0
 "$wine" cmd.exe /c 'C:\PCB\MAKEBBS.BAT' </dev/null || status=$?
 [ "$status" -eq 0 ] || fail "the batch file of README.TXT exited with $status"
 (cd "$run/linux" && "$repo/build-wintest/brevor" sample.dir files80.bbs 80 >/dev/null </dev/null)
 cmp "$pcb/FILES.BBS" "$run/linux/files80.bbs" || fail "the batch file made another FILES.BBS"
+[ ! -s "$pcb/MAKEBBS.ERR" ] || fail "MAKEBBS.ERR holds $(cat "$pcb/MAKEBBS.ERR") after a run that worked"
 rm "$pcb/DIR1"
 status=0
-"$wine" cmd.exe /c 'C:\PCB\MAKEBBS.BAT' </dev/null || status=$?
+"$wine" cmd.exe /c 'C:\PCB\MAKEBBS.BAT' </dev/null >"$work/makebbs.out" || status=$?
 [ "$status" -eq 1 ] || fail "the batch file of README.TXT exited with $status without DIR1"
-echo "windows check: the batch file of README.TXT makes FILES.BBS, and tells when it cannot"
+grep -q $'^Error Opening DIR1 File Not Found' "$pcb/MAKEBBS.LOG" ||
+  fail "MAKEBBS.LOG does not hold the console's failure line"
+grep -q $'^brevor: DIR1: .' "$pcb/MAKEBBS.ERR" ||
+  fail "MAKEBBS.ERR does not say why: $(cat "$pcb/MAKEBBS.ERR")"
+grep -q $'^brevor: DIR1: .' "$work/makebbs.out" || fail "the batch file does not show why"
+echo "windows check: the batch file of README.TXT makes FILES.BBS, and tells why when it cannot:" \
+  "$(tr -d '\r' <"$pcb/MAKEBBS.ERR")"
+
+# The cmd loop of README.TXT over every area: DIR1 and DIR2 with their folders under AREAS,
+# DIR3 without one, which the loop names.
+batch_file 'AREAS.BAT' ')' >"$pcb/AREAS.BAT"
+grep -q $'^FOR %%F IN (DIR\\*) DO (\r$' "$pcb/AREAS.BAT" || fail "README.TXT shows no cmd loop"
+for d in DIR1 DIR2 DIR3; do cp examples/sample.dir "$pcb/$d"; done
+mkdir -p "$pcb/AREAS/DIR1" "$pcb/AREAS/DIR2"
+"$wine" cmd.exe /c 'C:\PCB\AREAS.BAT' </dev/null >"$work/areas.out" 2>"$work/areas.err" || true
+[ "$(tr -d '\r' <"$work/areas.out")" = "failed: DIR3" ] ||
+  fail "the cmd loop of README.TXT printed: $(cat "$work/areas.out")"
+(cd "$run/linux" && "$repo/build-wintest/brevor" sample.dir files249.bbs 249 >/dev/null </dev/null)
+for d in DIR1 DIR2; do
+  cmp "$pcb/AREAS/$d/FILES.BBS" "$run/linux/files249.bbs" ||
+    fail "the cmd loop of README.TXT made another FILES.BBS of $d"
+done
+echo "windows check: the cmd loop of README.TXT converts every area and names the one it cannot"
 
 # The cases of the built program, by the unpacked brevor.exe and by the same program held to one
 # thread and to two whatever the listing's size (a run takes a second thread for a listing of
@@ -156,7 +199,7 @@ echo "windows check: the batch file of README.TXT makes FILES.BBS, and tells whe
 # fault tests that read standard error, or that rest on POSIX rules, run on Linux alone: Wine
 # gives the files it hands over no identity, so standard error reads as standard output there.
 cmake --build build-windows --target brevor_one_thread brevor_two_threads
-cases='Listings/GoldenTest.*:ConversionRun.*:RunFault.ConsoleReaderGone*'
+cases='Listings/GoldenTest.*:ConversionRun.*:CheckRun.*:RunFault.ConsoleReaderGone*'
 cases+=':RunFault.NamesAreTakenLiterally'
 cases+=':RunFault.TheListingIsNeverOpenedForWriting:RunFault.AnEntryLineOfAnyLength*'
 cases+=':RunFault.AListingOfEveryByteValue:RunFault.AnInputThatGrowsWhileRead*'

@@ -25,6 +25,9 @@ struct EntryAssembly {
   ErrorState& error;
   OutputSink& output;  // takes every finished entry line
   std::int32_t LineLength = 255;
+  /// Whether an entry whose description leaves nothing is written all the same, as its first
+  /// 33 columns, rather than left out.
+  bool keep_empty = false;
   /// The pending entry line while one is pending (blank before the first), then the output
   /// line being joined.
   OutputRecord LINE;
@@ -35,6 +38,8 @@ struct EntryAssembly {
   // What became of the listing, for the person watching the run.
   std::uint64_t entries_written = 0;
   std::uint64_t entries_left_out = 0;          // no piece of their description was left
+  std::uint64_t entries_kept_empty = 0;        // the same, written all the same (keep_empty)
+  std::uint64_t entries_cut = 0;               // written shorter than their joined text
   std::uint64_t lines_before_first_entry = 0;  // not blank, dropped as the listing's header
   bool entry_seen = false;
 };

@@ -68,11 +68,17 @@ bool IsLineARunMayWrite(std::string_view record) {
 namespace {
 
 // An entry line has come, or the end of the input: the pending entry is written, or counted as
-// left out when none of its description was left.
+// left out when none of its description was left (or written as its first 33 columns alone,
+// when empty entries are kept).
 bool EndPendingEntry(EntryAssembly& entries) {
   if (EntryPending(entries)) return FlushEntry(entries);
-  if (entries.entry_seen) ++entries.entries_left_out;
-  return true;
+  if (!entries.entry_seen) return true;
+  if (!entries.keep_empty) {
+    ++entries.entries_left_out;
+    return true;
+  }
+  ++entries.entries_kept_empty;
+  return FlushEntry(entries);  // no piece is queued: columns 1 to 33 without trailing blanks
 }
 
 }  // namespace
@@ -120,6 +126,7 @@ bool FlushEntry(EntryAssembly& entries) {
   }
   // The length of the joined line without its trailing blanks, kept up with every piece.
   std::size_t clipped = Len(Clip(Sub(entries.LINE, 1, extent)));
+  bool cut = false;  // some of the joined text did not fit
 
   while (entries.Queue.QueueCount(entries.error) != 0) {
     entries.Queue.QueueGet(1, entries.DescText, entries.error);
@@ -143,6 +150,7 @@ bool FlushEntry(EntryAssembly& entries) {
       // The gathered text starts with its first piece, so nothing moves: the blank and the
       // piece follow it where it stands.
       end = std::min(clipped + 1 + piece.size(), kLine);
+      cut |= clipped + 1 + piece.size() > kLine;
       if (clipped < kLine) line[clipped] = ' ';  // a full LINE keeps what it holds
       if (end > clipped + 1) std::memcpy(line + clipped + 1, piece.data(), end - clipped - 1);
     } else {
@@ -157,6 +165,7 @@ bool FlushEntry(EntryAssembly& entries) {
       std::size_t first = 0;
       while (first < size && joined[first] == ' ') ++first;
       const std::size_t moved = std::min(size - first, kLine - kKeptColumns);
+      cut |= moved < size - first;
       std::memcpy(line + kKeptColumns, joined.data() + first, moved);
       end = kKeptColumns + moved;
     }
@@ -168,6 +177,7 @@ bool FlushEntry(EntryAssembly& entries) {
     // The cut falls exactly after column LineLength, inside a word if need be, and the
     // pieces still queued are not used.
     if (clipped > line_length) {
+      cut = true;
       std::memset(line + line_length, ' ', extent - line_length);
       extent = line_length;
       clipped = Len(Clip(Sub(entries.LINE, 1, line_length)));  // the cut may end in a blank
@@ -176,6 +186,7 @@ bool FlushEntry(EntryAssembly& entries) {
   }
   if (!entries.output.Add(Sub(entries.LINE, 1, clipped), entries.error)) return false;
   ++entries.entries_written;
+  if (cut) ++entries.entries_cut;
   return true;
 }
 

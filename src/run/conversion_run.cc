@@ -8,10 +8,12 @@
 #include "listing/file_output.h"
 #include "os/process.h"
 #include "os/standard_output.h"
+#include "run/check.h"
 #include "run/convert.h"
 #include "run/failure_text.h"
 #include "run/pipeline/two_threads.h"
 #include "run/run_state.h"
+#include "run/start_run.h"
 #include "text/file/text_file.h"
 
 namespace brevor {
@@ -57,14 +59,13 @@ int RunOnOneThread(const CommandLine& command_line, Console& console, FileSystem
 
 // Whether a second thread repays itself and can be had: a large listing, a second processor,
 // and room for it under a memory limit.
-bool TwoThreadsFor(const CommandLine& command_line, FileSystem& files, Threads threads,
+bool TwoThreadsFor(const Request& request, FileSystem& files, Threads threads,
                    std::size_t processors) {
   if (threads == Threads::kOne) return false;
   if (threads == Threads::kByListingSize) {
     FileIdentity identity;
     std::int64_t size = 0;
-    if (!files.Identify(command_line.CommandParameter(1), identity, size) ||
-        size < kThreadsFromBytes) {
+    if (!files.Identify(request.Operand(1), identity, size) || size < kThreadsFromBytes) {
       return false;
     }
   }
@@ -84,7 +85,12 @@ void EndForWantOfMemory() {
 
 int RunConversion(const CommandLine& command_line, Console& console, FileSystem& files,
                   Threads threads, std::size_t processors) {
-  if (TwoThreadsFor(command_line, files, threads, processors)) {
+  const Request request = ReadRequest(command_line);
+  // A check writes nothing that a second thread could take off it.
+  if (request.check) {
+    return CatchingWantOfMemory(console, [&] { return RunCheck(command_line, console, files); });
+  }
+  if (TwoThreadsFor(request, files, threads, processors)) {
     const int status = CatchingWantOfMemory(
         console, [&] { return RunOnTwoThreads(command_line, console, files); });
     // Without what the threads would need, this one does it all, as with one processor.

@@ -44,7 +44,8 @@ enum class Threads {
 
 /// Runs one conversion on the files of `files` and returns the process's exit status. Memory
 /// that runs out (std::bad_alloc) ends it with kOutOfMemoryLine and status 1. `processors`:
-/// how many the process may use; 0 to ask the system.
+/// how many the process may use; 0 to ask the system. A check (--check) writes nothing and
+/// runs on the calling thread whatever `threads` says.
 int RunConversion(const CommandLine& command_line, Console& console, FileSystem& files,
                   Threads threads = Threads::kOne, std::size_t processors = 0);
 

@@ -45,6 +45,10 @@ struct RunState {
   const std::string* file_a_stream_writes = nullptr;
   // Lines read so far, for the person told where a listing went wrong.
   std::uint64_t lines_read = 0;
+  // A check of the listing (--check): it is read, and nothing is written. The line length was
+  // typed, so the check tells what its cut shortens.
+  bool check = false;
+  bool line_length_given = false;
 
   // 64-bit so that listings beyond 4 GiB meter correctly.
   std::int64_t BytesTotal = 0;

@@ -20,29 +20,56 @@ void TypeUsage(Console& console) {
   TypeText(console, Join(kSyntax, "\r\n"));
 }
 
-// What the usage line leaves unsaid, for a person who asked; its lines end as the platform's
-// help texts do.
+constexpr std::string_view kCheckWord = "--check";
+constexpr std::string_view kKeepEmptyWord = "--keep-empty";
+
+// The usage line a check that cannot start types, where a run types the banner and its own.
+constexpr std::string_view kCheckUsage =
+    "Usage: brevor --check [--keep-empty] INPUT [LINELENGTH]\n";
+
+// The help, as GNU tools give theirs; its lines end as the platform's help texts do.
 constexpr std::string_view kHelp =
+    "Usage: brevor [OPTION]... INPUT OUTPUT [LINELENGTH]\n"
+    "  or:  brevor --check [--keep-empty] INPUT [LINELENGTH]\n"
+    "Turns INPUT, a PCBoard DIR file-area listing, into OUTPUT, a FILES.BBS listing\n"
+    "with every file entry on one line, shortening the descriptions with a fixed\n"
+    "table of rewrite rules and cutting each line after LINELENGTH characters.\n"
     "\n"
-    "Turns a PCBoard DIR file-area listing into a FILES.BBS listing with every file entry on\n"
-    "one line, shortening the descriptions with a fixed table of rewrite rules.\n"
+    "  INPUT         the DIR listing to read, a regular file; it is never written\n"
+    "  OUTPUT        the FILES.BBS listing to write; an existing one is emptied\n"
+    "                first, but one that holds lines that are not file entries (a\n"
+    "                DIR listing, say) is left as it is and the run fails: delete\n"
+    "                it first to replace it\n"
+    "  LINELENGTH    the longest output line, a number: 255 without it, otherwise\n"
+    "                60 to 4000; above 4000 gives 4000 and below 60 gives 80\n"
+    "                (standard error says so), a fraction is cut (a hair below a\n"
+    "                whole number counts as that number); a word that is not a\n"
+    "                number is refused like a missing name\n"
     "\n"
-    "  input       the DIR listing to read, a regular file; it is never written\n"
-    "  output      the FILES.BBS listing to write; an existing one is emptied first, but\n"
-    "              one that holds lines that are not file entries (a DIR listing, say) is\n"
-    "              left as it is and the run fails: delete it first to replace it\n"
-    "  linelength  the longest output line, a number: 255 without it, otherwise 60 to\n"
-    "              4000; above 4000 gives 4000 and below 60 gives 80 (standard error says\n"
-    "              so), a fraction is cut (a hair below a whole number counts as that\n"
-    "              number); a word that is not a number is refused like a missing name\n"
+    "  --check       read INPUT as a run reads it and write nothing: print a line\n"
+    "                INPUT:LINE: KIND: TEXT for every line that a run leaves out,\n"
+    "                joins where it does not belong or reads apart from the rule,\n"
+    "                then a line with the counts\n"
+    "  --keep-empty  write an entry that has no description too, as its name, size\n"
+    "                and date, where a run leaves it out\n"
+    "  --help        show this help and exit (also -h, -?, /?)\n"
+    "  --version     show the version and exit (also -V)\n"
     "\n";
 
 constexpr std::string_view kExitStatus =
     "\n"
-    "Exit status: 0 the listing was converted; 1 a file could not be opened, read,\n"
-    "written or closed, the output held lines that are not file entries, or memory ran\n"
-    "out; 2 the command line was refused (a name missing, a line length that is not a\n"
-    "number).\n";
+    "Exit status: 0 the listing was converted, or --check found nothing; 1 a file\n"
+    "could not be opened, read, written or closed, the output held lines that are\n"
+    "not file entries, memory ran out, or --check found something; 2 the command\n"
+    "line was refused (a name missing, a line length that is not a number).\n"
+    "\n";
+
+constexpr std::string_view kVersionText =
+    "brevor " BREVOR_VERSION "\n" BREVOR_COPYRIGHT
+    "\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 // `text`, its lines ended as the help ends them.
 std::string HelpLines(std::string_view text) {
@@ -66,6 +93,11 @@ bool IsOneOf(std::string_view word, const std::string_view (&words)[N]) {
     if (word == w) return true;
   }
   return false;
+}
+
+// A word that asks for the help or the version.
+bool Asks(std::string_view word) {
+  return IsOneOf(word, kHelpWords) || IsOneOf(word, kVersionWords);
 }
 
 // Fills the shown name and the name the file is opened by; false when the parameter is absent.
@@ -98,14 +130,18 @@ std::int32_t LineLengthFrom(std::string_view parameter, Console& console) {
   return length;
 }
 
-// A slip on the command line: the banner, the usage text and, on standard error, what was
-// wrong and where help is. Nothing is opened.
-StartOutcome RefuseUsage(Console& console, std::string_view what) {
-  TypeText(console, Join(kBanner1, kVersion, "\r\n"));
-  TypeText(console, Join(kBanner2, "\r\n"));
-  TypeUsage(console);
-  console.ReportFailure(what);
-  console.ReportFailure("Try 'brevor --help' for more information.");
+// A slip on the command line: the banner and the usage text (for a check, its usage line
+// alone) and, on standard error, what was wrong and where help is. Nothing is opened.
+StartOutcome RefuseUsage(const RunState& run, std::string_view what) {
+  if (run.check) {
+    TypeText(run.console, HelpLines(kCheckUsage));
+  } else {
+    TypeText(run.console, Join(kBanner1, kVersion, "\r\n"));
+    TypeText(run.console, Join(kBanner2, "\r\n"));
+    TypeUsage(run.console);
+  }
+  run.console.ReportFailure(what);
+  run.console.ReportFailure("Try 'brevor --help' for more information.");
   return StartOutcome::kUsage;
 }
 
@@ -115,6 +151,7 @@ StartOutcome RefuseUsage(Console& console, std::string_view what) {
 void FindStreamsInFiles(RunState& run) {
   const std::string* names[] = {&run.input_path, &run.output_path};
   for (const std::string* name : names) {
+    if (name->empty()) continue;  // a check names no output
     FileIdentity identity;
     std::int64_t size = 0;
     if (!run.files.Identify(*name, identity, size)) continue;
@@ -125,59 +162,120 @@ void FindStreamsInFiles(RunState& run) {
   }
 }
 
+// Standard output writes into a file the run would read or write: nothing is typed to it.
+StartOutcome RefuseStreamIntoFile(RunState& run) {
+  if ((run.streams_into_files & kStandardError) == 0) {
+    run.console.ReportFailure(Join(*run.file_a_stream_writes, ": standard output is this file"));
+  }
+  return StartOutcome::kRefused;
+}
+
+void TellExtraOperands(const Request& request, std::size_t from, Console& console) {
+  for (std::size_t n = from; n <= request.operands.size(); ++n) {
+    console.ReportFailure(Join("extra operand '", request.Operand(n), "' ignored"));
+  }
+}
+
+// A check takes the listing and the line length, and types nothing before its findings.
+StartOutcome StartCheck(RunState& run, const CommandLine& command_line, const Request& request) {
+  if (command_line.CutByShell() && request.Operand(1) == "-") {
+    return RefuseUsage(run, "'-': the listing must be a file");
+  }
+  const bool has_input = TakeName(request.Operand(1), run.InputName, run.input_path);
+  if (has_input) FindStreamsInFiles(run);
+  if ((run.streams_into_files & kStandardOutput) != 0) return RefuseStreamIntoFile(run);
+  if (!has_input) return RefuseUsage(run, "missing input file name");
+  const std::string_view length = request.Operand(2);
+  if (!IsBlank(length) && !IsWholeNumber(length)) {
+    return RefuseUsage(run, Join("'", length, "' is not a line length"));
+  }
+  run.line_length_given = !IsBlank(length);
+  run.entries.LineLength = LineLengthFrom(length, run.console);
+  TellExtraOperands(request, 3, run.console);
+  return StartOutcome::kGoOn;
+}
+
 }  // namespace
 
 std::string_view ProgramVersion() {
   return kVersion;
 }
 
-StartOutcome StartRun(RunState& run, const CommandLine& command_line) {
-  // An option (POSIX) is looked at before anything else: one the program does not know is no
-  // file name, and the first one decides.
-  std::string_view asked;
-  if (!command_line.Options().empty()) {
-    asked = command_line.Options().front();
-    if (!IsOneOf(asked, kVersionWords) && !IsOneOf(asked, kHelpWords)) {
-      return RefuseUsage(run.console, Join("unknown option '", asked, "'"));
+Request ReadRequest(const CommandLine& command_line) {
+  Request request;
+  std::size_t first = 1;  // the first parameter
+  if (command_line.CutByShell()) {
+    for (const std::string& option : command_line.Options()) {
+      if (option == kCheckWord) {
+        request.check = true;
+      } else if (option == kKeepEmptyWord) {
+        request.keep_empty = true;
+      } else if (request.decisive.empty()) {
+        request.decisive = option;
+      }
     }
-  } else if (command_line.ParameterCount() == 1 && !command_line.CutAtComma() &&
-             !command_line.OptionsEnded()) {
-    // Otherwise only a lone word can ask: with two or more, every word is a name or a number.
-    // A comma makes two, though the word after it is empty ("--help," names no output).
-    asked = command_line.CommandParameter(1);
+  } else {
+    for (; first <= command_line.ParameterCount(); ++first) {
+      const std::string_view word = command_line.CommandParameter(first);
+      if (word == kCheckWord) {
+        request.check = true;
+      } else if (word == kKeepEmptyWord) {
+        request.keep_empty = true;
+      } else {
+        break;
+      }
+    }
+    for (std::size_t n = 1; n <= command_line.ParameterCount() && request.decisive.empty(); ++n) {
+      if (Asks(command_line.CommandParameter(n)))
+        request.decisive = command_line.CommandParameter(n);
+    }
   }
-  if (IsOneOf(asked, kVersionWords)) {
-    TypeText(run.console, Join("brevor ", kVersion, kHelpLineEnd));
+  for (std::size_t n = first; n <= command_line.ParameterCount(); ++n) {
+    request.operands.push_back(command_line.CommandParameter(n));
+  }
+  // A help word that is no option where a shell cut the words ("/?") asks only alone, and not
+  // after "--".
+  if (request.decisive.empty() && request.operands.size() == 1 && !command_line.OptionsEnded() &&
+      Asks(request.operands.front())) {
+    request.decisive = request.operands.front();
+  }
+  return request;
+}
+
+StartOutcome StartRun(RunState& run, const CommandLine& command_line) {
+  // The options are looked at before anything else: one the program does not know is no file
+  // name, and a help or version word is answered whatever else was asked.
+  const Request request = ReadRequest(command_line);
+  run.check = request.check;
+  run.entries.keep_empty = request.keep_empty;
+  if (IsOneOf(request.decisive, kVersionWords)) {
+    TypeText(run.console, HelpLines(kVersionText));
     return StartOutcome::kAnswered;
   }
-  if (IsOneOf(asked, kHelpWords)) {
-    TypeText(run.console,
-             HelpLines(Join(kBanner1, kVersion, "\n", kBanner2, "\n", kUsageBlanks, "\n", kSyntax,
-                            "\n", kHelp, kParameterRule, kExitStatus, kMoreHelp, "\n")));
+  if (IsOneOf(request.decisive, kHelpWords)) {
+    TypeText(run.console, HelpLines(Join(kHelp, kParameterRule, kExitStatus, kMoreHelp, "\n")));
     return StartOutcome::kAnswered;
   }
+  if (!request.decisive.empty()) {
+    return RefuseUsage(run, Join("unknown option '", request.decisive, "'"));
+  }
+  if (run.check) return StartCheck(run, command_line, request);
   // A lone '-' names standard input or output to a shell's tools; a listing must be a file.
-  if (command_line.CutByShell() &&
-      (command_line.CommandParameter(1) == "-" || command_line.CommandParameter(2) == "-")) {
-    return RefuseUsage(run.console, "'-': the listing and the output must be files");
+  if (command_line.CutByShell() && (request.Operand(1) == "-" || request.Operand(2) == "-")) {
+    return RefuseUsage(run, "'-': the listing and the output must be files");
   }
   // The names are taken before anything is typed: a standard stream may be one of the files.
-  const bool has_input = TakeName(command_line.CommandParameter(1), run.InputName, run.input_path);
+  const bool has_input = TakeName(request.Operand(1), run.InputName, run.input_path);
   const bool has_output =
-      has_input && TakeName(command_line.CommandParameter(2), run.OutputName, run.output_path);
+      has_input && TakeName(request.Operand(2), run.OutputName, run.output_path);
   if (has_output) FindStreamsInFiles(run);
-  if ((run.streams_into_files & kStandardOutput) != 0) {
-    if ((run.streams_into_files & kStandardError) == 0) {
-      run.console.ReportFailure(Join(*run.file_a_stream_writes, ": standard output is this file"));
-    }
-    return StartOutcome::kRefused;
-  }
+  if ((run.streams_into_files & kStandardOutput) != 0) return RefuseStreamIntoFile(run);
 
   TypeText(run.console, Join(kBanner1, kVersion, "\r\n"));
   TypeText(run.console, Join(kBanner2, "\r\n"));
   // A third word that is not a number whole is a slip (a name, a letter for a digit): the
   // run would otherwise go on with 80 and never say so.
-  const std::string_view length = command_line.CommandParameter(3);
+  const std::string_view length = request.Operand(3);
   const bool length_taken = IsBlank(length) || IsWholeNumber(length);
   if (!has_output || !length_taken) {
     TypeUsage(run.console);
@@ -194,10 +292,8 @@ StartOutcome StartRun(RunState& run, const CommandLine& command_line) {
   TypeText(run.console,
            Join("Converting ", run.InputName.view(), " to ", run.OutputName.view(), ".\r\n"));
   run.entries.LineLength = LineLengthFrom(length, run.console);
-  for (std::size_t n = 4; n <= command_line.ParameterCount(); ++n) {
-    run.console.ReportFailure(
-        Join("extra operand '", command_line.CommandParameter(n), "' ignored"));
-  }
+  run.line_length_given = !IsBlank(length);
+  TellExtraOperands(request, 4, run.console);
   return StartOutcome::kGoOn;
 }
 

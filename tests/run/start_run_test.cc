@@ -50,10 +50,8 @@ TEST(StartRun, UsageWhenANameIsMissing) {
       {" \"\" out", no_input},
       {" \" \" out", no_input},
       {" --HELP", "brevor: missing output file name after '--HELP'\n" + std::string(kTry)},
-      {" --help ,", "brevor: missing output file name after '--help'\n" + std::string(kTry)},
-      {" --help,", "brevor: missing output file name after '--help'\n" + std::string(kTry)},
-      {" ,--help", "brevor: missing output file name after '--help'\n" + std::string(kTry)},
-      {" -V,", "brevor: missing output file name after '-V'\n" + std::string(kTry)},
+      {" --keep-empty in", no_output},
+      {" --keep-empty", no_input},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("tail '" + std::string(c.tail) + "'");
@@ -64,36 +62,54 @@ TEST(StartRun, UsageWhenANameIsMissing) {
   }
 }
 
-// A lone help or version word is answered and the run ends well; beside another word it is a
-// file name like any other. They end their lines as the platform's own tools do: LF here.
-TEST(StartRun, HelpAndVersionWhenAskedAlone) {
-  for (std::string_view tail : {" --help", " -h", " -?", " /?", " \"--help\""}) {
+// A help or version word is answered and the run ends well, wherever it stands in the tail,
+// beside names and commas too. They end their lines as the platform's own tools do: LF here.
+TEST(StartRun, HelpAndVersionWhereverTheyStandInTheTail) {
+  for (std::string_view tail :
+       {" --help", " -h", " -?", " /?", " \"--help\"", " --help out.bbs", " in out -h", " --help,",
+        " ,--help", " --check in /?", " --keep-empty in out 80 -?"}) {
     const auto s = Start(tail);
     EXPECT_EQ(s->outcome, StartOutcome::kAnswered) << tail;
     const std::string& typed = s->console.bytes();
-    EXPECT_TRUE(typed.starts_with("Brevor " + std::string(ProgramVersion()) +
-                                  "\nThe Brevor PCBoard DIR to FILES.BBS convertor\n" +
-                                  std::string(30, ' ') +
-                                  "\nSyntax:  BREVOR input output [linelength]\n"))
+    EXPECT_TRUE(
+        typed.starts_with("Usage: brevor [OPTION]... INPUT OUTPUT [LINELENGTH]\n"
+                          "  or:  brevor --check [--keep-empty] INPUT [LINELENGTH]\n"))
         << tail;
-    EXPECT_NE(typed.find("\nExit status: 0 "), std::string::npos) << tail;
+    for (std::string_view option : {"\n  --check ", "\n  --keep-empty ", "\n  --help ",
+                                    "\n  --version ", "\nExit status: 0 "}) {
+      EXPECT_NE(typed.find(option), std::string::npos) << tail << ": " << option;
+    }
     EXPECT_TRUE(typed.ends_with("man brevor\n")) << tail;
     EXPECT_EQ(typed.find('\r'), std::string::npos) << tail;
     EXPECT_EQ(s->console.failures(), "") << tail;
   }
-  for (std::string_view tail : {" --version", " -V"}) {
+  for (std::string_view tail : {" --version", " -V", " -V,", " --version 80", " in out -V"}) {
     const auto s = Start(tail);
     EXPECT_EQ(s->outcome, StartOutcome::kAnswered) << tail;
-    EXPECT_EQ(s->console.bytes(), "brevor " + std::string(ProgramVersion()) + "\n") << tail;
+    std::vector<std::string> lines;
+    std::string_view typed = s->console.bytes();
+    for (std::size_t end; (end = typed.find('\n')) != std::string_view::npos;) {
+      lines.emplace_back(typed.substr(0, end));
+      typed.remove_prefix(end + 1);
+    }
+    EXPECT_EQ(typed, "") << tail << ": the last line ends with its line end";
+    ASSERT_EQ(lines.size(), 5u) << tail;
+    EXPECT_EQ(lines[0], "brevor " + std::string(ProgramVersion()));
+    // The licence's own copyright line.
+    EXPECT_TRUE(lines[1].starts_with("Copyright (c) 20") &&
+                lines[1].ends_with(" The Brevor authors"))
+        << lines[1];
+    EXPECT_EQ(lines[2], "License MIT: <https://opensource.org/licenses/MIT>.");
+    EXPECT_EQ(lines[4], "There is NO WARRANTY, to the extent permitted by law.");
   }
   EXPECT_EQ(std::string(kBanner), "Brevor " + std::string(ProgramVersion()) +
                                       "\r\nThe Brevor PCBoard DIR to FILES.BBS convertor\r\n");
-  const auto named = Start(" --help out.bbs");
+  // Any other word is a name, one that begins with '-' too; so is an option word after a name.
+  const auto named = Start(" -odd.dir --check");
   EXPECT_EQ(named->outcome, StartOutcome::kGoOn);
-  EXPECT_EQ(named->run->input_path, "--help");
-  const auto numbered = Start(" --version 80");
-  EXPECT_EQ(numbered->outcome, StartOutcome::kGoOn);
-  EXPECT_EQ(numbered->run->input_path, "--version");
+  EXPECT_EQ(named->run->input_path, "-odd.dir");
+  EXPECT_EQ(named->run->output_path, "--check");
+  EXPECT_FALSE(named->run->check);
 }
 
 TEST(StartRun, AnnouncesUpperCasedNamesAndKeepsTheTypedOnes) {
@@ -266,11 +282,14 @@ TEST(StartRun, OptionsAndOperandsAsAShellHandsThemOver) {
        "brevor: extra operand 'DIR4' ignored\nbrevor: extra operand 'DIR5' ignored\n",
        "in"},
       {{"in", "-h"}, StartOutcome::kAnswered, "", ""},
-      {{"--version", "in", "out"},
-       StartOutcome::kAnswered,
-       "brevor " + std::string(ProgramVersion()) + "\n",
-       ""},
+      {{"--version", "in", "out"}, StartOutcome::kAnswered, "", ""},
       {{"/?"}, StartOutcome::kAnswered, "", ""},
+      {{"--check", "--help"}, StartOutcome::kAnswered, "", ""},
+      {{"--keep-empty", "in", "out"},
+       StartOutcome::kGoOn,
+       std::string(kBanner) + "Converting IN to OUT.\r\n",
+       "",
+       "in"},
   };
   for (const Case& c : cases) {
     std::string trace;
@@ -280,7 +299,8 @@ TEST(StartRun, OptionsAndOperandsAsAShellHandsThemOver) {
     s.outcome = StartRun(*s.run, CommandLine::FromArguments(c.arguments));
     EXPECT_EQ(s.outcome, c.outcome);
     if (c.typed.empty()) {
-      EXPECT_TRUE(s.console.bytes().starts_with("Brevor " + std::string(ProgramVersion()) + "\n"));
+      EXPECT_TRUE(s.console.bytes().starts_with("Usage: brevor ") ||
+                  s.console.bytes().starts_with("brevor " + std::string(ProgramVersion()) + "\n"));
     } else {
       EXPECT_EQ(s.console.bytes(), c.typed);
     }

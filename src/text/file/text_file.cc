@@ -108,6 +108,8 @@ void TextFile::Opened(FileHandle handle, std::int64_t size, bool writable) {
   transferred_ = false;
   from_start_ = false;
   read_yet_ = false;
+  marks_ = 0;
+  after_end_mark_ = -1;
 }
 
 bool TextFile::Reserve() {
@@ -230,6 +232,7 @@ void NextLine(TextFile& file, ErrorState& error) {
   error.Reset();
   if (!file.open_) return error.Fail(kFileNotOpen);
   file.transferred_ = false;
+  file.marks_ = 0;
   const std::int64_t start =
       file.from_start_ || !file.read_yet_ ? 0 : file.line_position_ + file.line_bytes_;
   if (start >= file.read_end_) return error.Fail(kRecordNotAvailable);
@@ -247,7 +250,10 @@ void NextLine(TextFile& file, ErrorState& error) {
   if (start >= end) return error.Fail(kRecordNotAvailable);
   const char* const buffer = file.buffer_.get();
   const auto at = [&](std::int64_t offset) { return buffer[offset - file.buffer_start_]; };
-  if (at(start) == kEndMark) return error.Fail(kRecordNotAvailable);
+  if (at(start) == kEndMark) {
+    file.after_end_mark_ = end - start - 1;
+    return error.Fail(kRecordNotAvailable);
+  }
 
   std::int64_t pos = start;
   std::size_t stored = 0;
@@ -263,6 +269,12 @@ void NextLine(TextFile& file, ErrorState& error) {
     pos += static_cast<std::int64_t>(run);
 
     if (stored == length) {
+      // Only a line end, a Ctrl-Z or the end of the file may follow what the record holds;
+      // anything else is lost with the rest of the line.
+      if (pos < end && at(pos) != kLf && at(pos) != kEndMark &&
+          !(at(pos) == kCr && pos + 1 < end && at(pos + 1) == kLf)) {
+        file.marks_ |= TextFile::kLongLine;
+      }
       skip_rest = true;
       break;
     }
@@ -289,6 +301,7 @@ void NextLine(TextFile& file, ErrorState& error) {
         file.record_[stored++] = ' ';
       } while (stored % kTabSize != 0 && stored < length);
     } else {
+      file.marks_ |= TextFile::kLoneCr;  // the only other byte that stops an ordinary run
       file.record_[stored++] = c;
     }
   }
@@ -306,7 +319,10 @@ void NextLine(TextFile& file, ErrorState& error) {
     const char* const stop = file.buffer_.get() + file.buffer_length_;
     const char* const past = PastLineEnd(from, stop);
     pos += (past != nullptr ? past : stop) - from;
-    if (past != nullptr) break;
+    if (past != nullptr) {
+      if (past[-1] == kEndMark) file.marks_ |= TextFile::kEndedAtMark;
+      break;
+    }
   }
 
   file.line_position_ = start;
@@ -353,6 +369,14 @@ std::int64_t FileBytes(TextFile& file, ErrorState& error) {
     return 0;
   }
   return file.transferred_ ? file.line_bytes_ : file.file_size_;
+}
+
+unsigned LineMarks(const TextFile& file) {
+  return file.marks_;
+}
+
+std::int64_t BytesAfterEndMark(const TextFile& file) {
+  return file.after_end_mark_;
 }
 
 void CloseFile(TextFile& file, ErrorState& error) {

@@ -56,6 +56,13 @@ class TextFile {
 
   bool is_open() const { return open_; }
 
+  /// What the last NextLine met that the reading rules treat apart, as bits.
+  enum LineMark : unsigned {
+    kLongLine = 1,     // more than the record before the line end: the rest was skipped
+    kLoneCr = 2,       // a CR without an LF after it, kept as an ordinary character
+    kEndedAtMark = 4,  // a Ctrl-Z ended the line: what follows it is read as the next line
+  };
+
  private:
   friend void ReserveBuffers(TextFile& file, ErrorState& error);
   friend void OpenFile(TextFile& file, ErrorState& error);
@@ -65,6 +72,8 @@ class TextFile {
   friend void AddLine(TextFile& file, ErrorState& error, std::size_t extent);
   friend void AddLineText(TextFile& file, ErrorState& error, std::string_view text);
   friend std::int64_t FileBytes(TextFile& file, ErrorState& error);
+  friend unsigned LineMarks(const TextFile& file);
+  friend std::int64_t BytesAfterEndMark(const TextFile& file);
   friend void CloseFile(TextFile& file, ErrorState& error);
 
   /// Allocates the buffers unless they are there; false when memory for them cannot be had.
@@ -95,6 +104,10 @@ class TextFile {
   bool transferred_ = false;
   bool from_start_ = false;
   bool read_yet_ = false;
+  // Set only where a line is read apart from the rule (see LineMark), and cleared by every
+  // NextLine; -1 until a Ctrl-Z at a line's start ends the input.
+  unsigned marks_ = 0;
+  std::int64_t after_end_mark_ = -1;
 
   // Taken from malloc, which reports a failure, where operator new would end a run that has
   // a new-handler (see main) before OpenFile could report it.
@@ -127,6 +140,11 @@ void AddLine(TextFile& file, ErrorState& error, std::size_t extent = SIZE_MAX);
 void AddLineText(TextFile& file, ErrorState& error, std::string_view text);
 /// The bytes the last NextLine consumed or the last AddLine wrote; before either, the size.
 std::int64_t FileBytes(TextFile& file, ErrorState& error);
+/// The LineMark bits of the line the last NextLine read; 0 for a line read by the rule.
+unsigned LineMarks(const TextFile& file);
+/// Once a Ctrl-Z at a line's start has ended the input: the bytes after it, which are never
+/// read. -1 while the input has not ended so.
+std::int64_t BytesAfterEndMark(const TextFile& file);
 void CloseFile(TextFile& file, ErrorState& error);
 
 }  // namespace brevor

@@ -178,6 +178,74 @@ TEST_F(TextFileTest, ReadsLinesAsListed) {
   }
 }
 
+// What a line's read met apart from the rule: more than the record before its line end, a CR
+// kept as text, a Ctrl-Z that ended it; and, once a Ctrl-Z at a line's start ends the input,
+// how many bytes after it are never read. A line read by the rule has no mark.
+TEST_F(TextFileTest, LineMarksTellWhatTheReadingRulesTookApart) {
+  constexpr unsigned kLong = TextFile::kLongLine;
+  constexpr unsigned kCr = TextFile::kLoneCr;
+  constexpr unsigned kMark = TextFile::kEndedAtMark;
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<unsigned> marks;  // of each line read
+    std::int64_t after_end_mark;
+  } cases[] = {
+      {"lines by the rule", "A\r\nB\nC", {0, 0, 0}, -1},
+      {"exactly 255 characters", k255 + "\r\n" + k255 + "\n" + k255, {0, 0, 0}, -1},
+      {"256 characters", k255 + "y\r\nB\r\n", {kLong, 0}, -1},
+      {"a tab past the record, then text", std::string(250, 'x') + "\tZ\r\n", {kLong}, -1},
+      {"a tab that fills the record", std::string(250, 'x') + "\t\r\n", {0}, -1},
+      {"255 characters and a lone CR", k255 + "\r\x1a", {kLong | kMark}, -1},
+      {"a lone CR inside and at the end", "A\rB\r\nC\r", {kCr, kCr}, -1},
+      {"CR CR LF", "AB\r\r\nC\r\n", {kCr, 0}, -1},
+      {"a mark inside a line",
+       "AB\x1a"
+       "CD\r\nE\r\n",
+       {kMark, 0, 0},
+       -1},
+      {"a mark after 255 characters",
+       k255 + "\x1a"
+              "CD\r\n",
+       {kMark, 0},
+       -1},
+      {"a mark in the skipped rest",
+       std::string(300, 'x') + "\x1a"
+                               "CD\r\n",
+       {kLong | kMark, 0},
+       -1},
+      {"a mark that ends the file inside a line", "AB\x1a", {kMark}, -1},
+      {"a mark that ends the listing", "A\r\n\x1a", {0}, 0},
+      {"bytes after the mark that ends the listing",
+       "A\r\n\x1a"
+       "B\r\nC\r\n",
+       {0},
+       6},
+      {"a mark inside a line, then one that ends the listing",
+       "AB\x1a\x1a"
+       "C\r\n",
+       {kMark},
+       3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("in", c.bytes);
+    PaddedString<kInputRecord> record;
+    TextFile input(fs_, record.data(), kInputRecord, false);
+    ASSERT_TRUE(Open(input, "in"));
+    std::vector<unsigned> marks;
+    while (true) {
+      NextLine(input, error_);
+      if (error_.failed()) break;
+      marks.push_back(LineMarks(input));
+      EXPECT_EQ(BytesAfterEndMark(input), -1);
+    }
+    EXPECT_EQ(error_.LastErrorCode, kRecordNotAvailable);
+    EXPECT_EQ(marks, c.marks);
+    EXPECT_EQ(BytesAfterEndMark(input), c.after_end_mark);
+  }
+}
+
 TEST_F(TextFileTest, FileBytesOfAllReadsAddUpToTheSizeLessTheEndMark) {
   std::string bytes;
   for (int i = 0; i < 50; ++i) {
