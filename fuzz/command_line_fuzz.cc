@@ -27,6 +27,7 @@
 
 #include "fuzz/support/require.h"
 #include "listing/file_output.h"
+#include "run/importers.h"
 #include "run/run_state.h"
 #include "run/start_run.h"
 #include "testing/captured_console.h"
@@ -146,6 +147,20 @@ bool AsksForHelpOrVersion(std::string_view word) {
          word == "-V";
 }
 
+// The options that shape a run (--check, --keep-empty, --lf, --layout=, --for=), and whether
+// one names a layout or an importer there is (--for=list is answered, not run).
+bool IsShapingOption(std::string_view word) {
+  return word == "--check" || word == "--keep-empty" || word == "--lf" ||
+         word.starts_with("--layout=") || word.starts_with("--for=");
+}
+bool ShapesValidly(std::string_view word) {
+  if (word.starts_with("--layout=")) return word == "--layout=pcboard" || word == "--layout=name";
+  if (word.starts_with("--for=")) {
+    return word == "--for=list" || FindImporter(word.substr(6)) != nullptr;
+  }
+  return true;
+}
+
 void CheckStartRun(const CommandLine& line) {
   CapturedConsole console;
   MemoryFileSystem files;
@@ -158,22 +173,25 @@ void CheckStartRun(const CommandLine& line) {
   for (std::size_t n = 1; n <= line.ParameterCount(); ++n) {
     asks = asks || AsksForHelpOrVersion(line.CommandParameter(n));
   }
-  Require((outcome == StartOutcome::kAnswered) == asks,
-          "a help or version word is answered wherever it stands");
-  if (asks) return;
   // The options at the tail's start, then the parameters.
   std::size_t first = 1;
   bool check = false;
-  for (;
-       line.CommandParameter(first) == "--check" || line.CommandParameter(first) == "--keep-empty";
-       ++first) {
+  bool shaped = true;  // every option names a layout or an importer there is
+  bool listed = false;
+  for (; IsShapingOption(line.CommandParameter(first)); ++first) {
     check = check || line.CommandParameter(first) == "--check";
+    listed = listed || line.CommandParameter(first) == "--for=list";
+    shaped = shaped && ShapesValidly(line.CommandParameter(first));
   }
+  Require((outcome == StartOutcome::kAnswered) == (asks || listed),
+          "a help or version word is answered wherever it stands, and --for=list");
+  if (asks || listed) return;
   const auto parameter = [&](std::size_t n) { return line.CommandParameter(first + n - 1); };
   const std::string_view length_word = parameter(check ? 2 : 3);
   const bool names = !IsBlank(parameter(1)) && (check || !IsBlank(parameter(2)));
-  Require(go_on == (names && (IsBlank(length_word) || WholeNumber(length_word))),
-          "the run goes on exactly when its names are there and the line length is a number");
+  Require(go_on == (shaped && names && (IsBlank(length_word) || WholeNumber(length_word))),
+          "the run goes on exactly when its options are known, its names are there and the line "
+          "length is a number");
   if (!go_on) {
     const std::string_view usage = check
                                        ? "Usage: brevor --check [--keep-empty] INPUT [LINELENGTH]\n"
@@ -187,8 +205,9 @@ void CheckStartRun(const CommandLine& line) {
   Require(run.InputName.view() == Sub(Upper(Clip(parameter(1))), 1, 63),
           "the input name is shown upper-cased");
   const std::int32_t length = run.entries.LineLength;
-  Require(IsBlank(length_word) ? length == 255 : length >= 60 && length <= 4000,
-          "the line length is 255 or from 60 to 4,000");
+  const std::int32_t preset = run.importer != nullptr ? run.importer->line_length : 255;
+  Require(IsBlank(length_word) ? length == preset : length >= 60 && length <= 4000,
+          "the line length is 255 (or the importer's) or from 60 to 4,000");
 }
 
 void CheckTail(std::string_view tail) {
@@ -243,10 +262,11 @@ void CheckArguments(std::string_view bytes) {
   bool other_option = false;
   for (const std::string& option : options) {
     check = check || option == "--check";
-    other_option = other_option || (option != "--check" && option != "--keep-empty");
+    other_option = other_option || !IsShapingOption(option) || !ShapesValidly(option) ||
+                   option == "--for=list";
   }
   if (outcome == StartOutcome::kGoOn) {
-    Require(!other_option, "no run goes on past an option but --check and --keep-empty");
+    Require(!other_option, "no run goes on past an option but those that shape it");
     Require(state->input_path == parameters[0] &&
                 state->output_path == (check ? std::string() : parameters[1]),
             "the files are opened by the arguments as given");

@@ -26,8 +26,14 @@ struct EntryAssembly {
   OutputSink& output;  // takes every finished entry line
   std::int32_t LineLength = 255;
   /// Whether an entry whose description leaves nothing is written all the same, as its first
-  /// 33 columns, rather than left out.
+  /// columns (kept_columns), rather than left out.
   bool keep_empty = false;
+  /// How many columns of the entry line an output line keeps before its description: 33 (the
+  /// PCBoard layout: name, size and date) or 13 (the name layout: the name's 12 columns and a
+  /// blank).
+  std::size_t kept_columns = kPcboardColumns;
+  static constexpr std::size_t kPcboardColumns = 33;
+  static constexpr std::size_t kNameColumns = 13;
   /// The pending entry line while one is pending (blank before the first), then the output
   /// line being joined.
   OutputRecord LINE;

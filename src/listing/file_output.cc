@@ -11,8 +11,9 @@ FileOutput::FileOutput(FileSystem& files)
   file_.SetLosableLines({DescriptionField::kCapacity, &IsLineARunMayWrite});
 }
 
-void FileOutput::Create(std::string_view name, ErrorState& error) {
+void FileOutput::Create(std::string_view name, LineEnd end, ErrorState& error) {
   file_.SetName(name);
+  file_.SetLineEnd(end == LineEnd::kLf ? "\n" : "\r\n");
   CreateFile(file_, error);
 }
 

@@ -20,7 +20,7 @@ class FileOutput final : public OutputSink {
   /// An existing file is emptied only when every whole line of its first 64 KiB is blank or
   /// an entry line, as every line a run writes is: a listing named as the output by a slip of
   /// the hand keeps every byte (code 5).
-  void Create(std::string_view name, ErrorState& error) override;
+  void Create(std::string_view name, LineEnd end, ErrorState& error) override;
   bool Add(std::string_view line, ErrorState& error) override;
   bool Close(ErrorState& error) override;
 

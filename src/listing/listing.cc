@@ -13,7 +13,6 @@ namespace brevor {
 namespace {
 
 constexpr std::size_t kNameColumns = 12;  // a period here makes an entry line
-constexpr std::size_t kKeptColumns = 33;
 constexpr std::size_t kPiece = DescElement::kCapacity;
 
 // An entry is written only when it is pending and at least one piece was queued for it.
@@ -118,12 +117,15 @@ bool FlushEntry(EntryAssembly& entries) {
   const std::size_t line_length = static_cast<std::size_t>(entries.LineLength);
   constexpr std::size_t kLine = decltype(entries.LINE)::kCapacity;
   char* const line = entries.LINE.data();
-  // The entry line's own text from column 34 on reaches the output only through its piece.
+  // Columns 1 to 33 (or, in the name layout, the name's 12 and a blank) stay as the entry line
+  // has them; the entry line's own text after them reaches the output only through its piece.
+  const std::size_t kept = entries.kept_columns;
   std::size_t& extent = entries.blank_from;  // LINE holds only blanks from here on
-  if (extent > kKeptColumns) {
-    std::memset(line + kKeptColumns, ' ', extent - kKeptColumns);
-    extent = kKeptColumns;
+  if (extent > kept) {
+    std::memset(line + kept, ' ', extent - kept);
+    extent = kept;
   }
+  if (kept == EntryAssembly::kNameColumns) line[kNameColumns] = ' ';
   // The length of the joined line without its trailing blanks, kept up with every piece.
   std::size_t clipped = Len(Clip(Sub(entries.LINE, 1, extent)));
   bool cut = false;  // some of the joined text did not fit
@@ -135,18 +137,19 @@ bool FlushEntry(EntryAssembly& entries) {
     if (entries.error.failed()) break;
     const std::size_t piece_size = TidyPiece(entries.DescText);
 
-    // Columns 1 to 33, then the gathered description without its trailing blanks, one blank
+    // The kept columns, then the gathered description without its trailing blanks, one blank
     // and the piece, moved left past any leading blanks (for the first piece, the separating
-    // blank itself). The gathered text is LINE from column 34 to the clipped length, since no
-    // pass leaves the line longer than LineLength; the piece's own trailing blanks are padding.
+    // blank itself). The gathered text is LINE from the column after the kept ones to the
+    // clipped length, since no pass leaves the line longer than LineLength; the piece's own
+    // trailing blanks are padding.
     const std::string_view piece(entries.DescText.data(), piece_size);
     std::size_t end;
-    if (clipped <= kKeptColumns) {
-      // Nothing gathered yet: Left drops the separating blank, the piece starts in column 34
-      // (TidyPiece left it no leading blank).
-      end = kKeptColumns + std::min(piece.size(), kLine - kKeptColumns);
-      std::memcpy(line + kKeptColumns, piece.data(), end - kKeptColumns);
-    } else if (line[kKeptColumns] != ' ') {
+    if (clipped <= kept) {
+      // Nothing gathered yet: Left drops the separating blank, the piece starts after the
+      // kept columns (TidyPiece left it no leading blank).
+      end = kept + std::min(piece.size(), kLine - kept);
+      std::memcpy(line + kept, piece.data(), end - kept);
+    } else if (line[kept] != ' ') {
       // The gathered text starts with its first piece, so nothing moves: the blank and the
       // piece follow it where it stands.
       end = std::min(clipped + 1 + piece.size(), kLine);
@@ -154,8 +157,10 @@ bool FlushEntry(EntryAssembly& entries) {
       if (clipped < kLine) line[clipped] = ' ';  // a full LINE keeps what it holds
       if (end > clipped + 1) std::memcpy(line + clipped + 1, piece.data(), end - clipped - 1);
     } else {
-      // Only when column 34 was blank: build the join aside and move it left.
-      const std::string_view gathered = Sub(entries.LINE, kSliceStart, clipped - kKeptColumns);
+      // Only when the column after the kept ones was blank: build the join aside and move it
+      // left.
+      const std::string_view gathered =
+          Sub(entries.LINE, static_cast<long>(kept) + 1, clipped - kept);
       std::array<char, kLine + 1 + kPiece> joined;
       std::size_t size = gathered.size();
       std::memcpy(joined.data(), gathered.data(), size);
@@ -164,10 +169,10 @@ bool FlushEntry(EntryAssembly& entries) {
       size += piece.size();
       std::size_t first = 0;
       while (first < size && joined[first] == ' ') ++first;
-      const std::size_t moved = std::min(size - first, kLine - kKeptColumns);
+      const std::size_t moved = std::min(size - first, kLine - kept);
       cut |= moved < size - first;
-      std::memcpy(line + kKeptColumns, joined.data() + first, moved);
-      end = kKeptColumns + moved;
+      std::memcpy(line + kept, joined.data() + first, moved);
+      end = kept + moved;
     }
     if (extent > end) std::memset(line + end, ' ', extent - end);
     extent = std::max(extent, end);

@@ -14,13 +14,18 @@ namespace brevor {
 /// The output's record: the longest line a run writes.
 using OutputRecord = PaddedString<4000>;
 
+/// How every line of the output ends: CR LF, as the listings' own platform ends them, or a
+/// line feed alone, for importers that read the file as bytes on POSIX.
+enum class LineEnd { kCrLf, kLf };
+
 class OutputSink {
  public:
   virtual ~OutputSink() = default;
-  /// Creates the output `name` (byte for byte) or empties it, and holds it until Close;
+  /// Creates the output `name` (byte for byte) or empties it, its lines to end with `end`,
+  /// and holds it until Close;
   /// `error` as the create left it. An existing output that holds lines a run never writes is
   /// refused and kept (see FileOutput).
-  virtual void Create(std::string_view name, ErrorState& error) = 0;
+  virtual void Create(std::string_view name, LineEnd end, ErrorState& error) = 0;
   /// Adds one finished line, without its trailing blanks and its CR LF: it is in the output
   /// when the output is closed. False, with `error` set, when it cannot be kept.
   virtual bool Add(std::string_view line, ErrorState& error) = 0;

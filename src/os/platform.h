@@ -7,6 +7,9 @@
 namespace brevor {
 
 #if defined(_WIN32)
+/// Whether WWIV here reads a FILES.BBS whose lines end with a line feed alone: on POSIX it
+/// reads text files as bytes, and a CR would stay in every description; on Windows CR LF.
+inline constexpr bool kWwivReadsLf = false;
 /// How the help, the version and a check's lines end: as the platform's own tools end theirs.
 inline constexpr std::string_view kHelpLineEnd = "\r\n";
 /// Where the help sends a person for more.
@@ -16,9 +19,11 @@ inline constexpr std::string_view kMoreHelp =
 inline constexpr std::string_view kParameterRule =
     "The parameters are cut from the command line at blanks and commas; a name with\n"
     "a blank in it goes in double quotes. --check and --keep-empty are taken from the\n"
-    "start of the line, a help or version word from anywhere on it; every other word\n"
-    "is a name or a number, also one that begins with '-'.\n";
+    "start of the line (and --layout=, --lf and --for=), a help or version word from\n"
+    "anywhere on it; every other word is a name or a number, also one that begins\n"
+    "with '-'.\n";
 #else
+inline constexpr bool kWwivReadsLf = true;
 inline constexpr std::string_view kHelpLineEnd = "\n";
 inline constexpr std::string_view kMoreHelp = "More in the manual page: man brevor";
 inline constexpr std::string_view kParameterRule =

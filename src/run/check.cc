@@ -27,12 +27,20 @@ constexpr std::size_t kTypedAtOnce = 16 * 1024;
 // typed, and the entry's own come after.
 constexpr std::size_t kHeldAtMost = 1024 * 1024;
 
-// Where a check's lines go: nowhere, but counted by the converter as written.
+// Where a check's lines go: nowhere, but counted by the converter as written, and the last one
+// kept, for what an importer would make of it.
 class NoOutput final : public OutputSink {
  public:
-  void Create(std::string_view /*name*/, ErrorState& /*error*/) override {}
-  bool Add(std::string_view /*line*/, ErrorState& /*error*/) override { return true; }
+  void Create(std::string_view /*name*/, LineEnd /*end*/, ErrorState& /*error*/) override {}
+  bool Add(std::string_view line, ErrorState& /*error*/) override {
+    last_.assign(line);
+    return true;
+  }
   bool Close(ErrorState& /*error*/) override { return true; }
+  const std::string& last() const { return last_; }
+
+ private:
+  std::string last_;
 };
 
 constexpr unsigned Bit(Finding kind) {
@@ -52,7 +60,7 @@ std::string Shown(std::string_view record) {
 
 class Check {
  public:
-  explicit Check(RunState& run) : run_(run) {}
+  Check(RunState& run, const NoOutput& output) : run_(run), output_(output) {}
 
   // The listing through the reader and the converter, line by line, and the summary; returns
   // the exit status.
@@ -90,9 +98,12 @@ class Check {
   struct EntryCounts {
     std::uint64_t left_out = 0;
     std::uint64_t cut = 0;
+    std::uint64_t written = 0;
   };
 
-  EntryCounts Counts() const { return {run_.entries.entries_left_out, run_.entries.entries_cut}; }
+  EntryCounts Counts() const {
+    return {run_.entries.entries_left_out, run_.entries.entries_cut, run_.entries.entries_written};
+  }
 
   // The line just read: its reading, its layout, and then what the converter makes of it.
   bool TakeLine() {
@@ -130,12 +141,20 @@ class Check {
     // The converter rewrites the line: what a finding shows is taken before.
     std::string text;
     if (found != 0 || entry || joins_or_drops) text = Shown(run.Line);
+    const std::string name = entry ? std::string(Clip(run.Line.view().substr(0, 12))) : "";
 
     if (!blank) {
       const EntryCounts before = Counts();
       const std::size_t pieces = entries.Queue.QueueCount(run.error);
       if (!ConvertLine(entries, run.Line, run.console)) return false;
-      if (entry) TellEntryEnded(before);
+      if (entry) {
+        TellEntryEnded(before);
+        // From here this entry is pending: its own findings come before its continuation
+        // lines' and what becomes of it.
+        entry_line_ = line_;
+        entry_text_ = text;
+        entry_name_ = name;
+      }
       if (joins_or_drops) {
         const bool joined = entries.Queue.QueueCount(run.error) > pieces;
         found |= Bit(joined ? Finding::kHeaderJoined : Finding::kTextDropped);
@@ -143,10 +162,6 @@ class Check {
     }
     for (std::size_t k = 0; k < static_cast<std::size_t>(Finding::kCount); ++k) {
       if ((found & (1u << k)) != 0) Tell(static_cast<Finding>(k), line_, text);
-    }
-    if (entry) {
-      entry_line_ = line_;
-      entry_text_ = std::move(text);
     }
     return true;
   }
@@ -158,6 +173,20 @@ class Check {
     if (after.left_out != before.left_out) Tell(Finding::kLeftOut, entry_line_, entry_text_);
     if (after.cut != before.cut && run_.line_length_given) {
       Tell(Finding::kCut, entry_line_, entry_text_);
+    }
+    if (const Importer* importer = run_.importer;
+        importer != nullptr && after.written != before.written) {
+      // What the importer would make of the line written: cut where it keeps less of the
+      // description, or reads less of the line, than the line holds; refused by its name.
+      const std::string& line = output_.last();
+      const std::size_t kept = run_.entries.kept_columns;
+      const std::size_t description = line.size() > kept ? line.size() - kept : 0;
+      if ((importer->description_limit != 0 && description > importer->description_limit) ||
+          (importer->line_limit != 0 && line.size() > importer->line_limit)) {
+        Tell(Finding::kImporterCuts, entry_line_, entry_text_);
+      }
+      if (RefusesName(*importer, entry_name_))
+        Tell(Finding::kNameRefused, entry_line_, entry_text_);
     }
     typed_.append(held_);
     held_.clear();
@@ -224,6 +253,7 @@ class Check {
   }
 
   RunState& run_;
+  const NoOutput& output_;
   std::string typed_;  // findings not yet typed
   std::string held_;   // those of the pending entry's continuation lines, not yet in typed_
   std::array<std::uint64_t, static_cast<std::size_t>(Finding::kCount)> counts_{};
@@ -232,6 +262,7 @@ class Check {
   bool line_ended_at_mark_ = false;
   std::uint64_t entry_line_ = 0;  // the pending entry's line, and what its finding shows
   std::string entry_text_;
+  std::string entry_name_;  // its name, columns 1 to 12 without trailing blanks
 };
 
 }  // namespace
@@ -261,7 +292,7 @@ int RunCheck(const CommandLine& command_line, Console& console, FileSystem& file
              Join("brevor: ", run.input_path, ": standard error is this file", kHelpLineEnd));
     return kExitFailure;
   }
-  return Check(run).Run();
+  return Check(run, state->output).Run();
 }
 
 }  // namespace brevor

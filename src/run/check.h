@@ -28,6 +28,8 @@ enum class Finding : std::size_t {
   kTextDropped,         // text in columns 1 to 31 and none in the description: dropped
   kLeftOut,             // an entry without a description, which a run does not write
   kCut,                 // an entry the line length shortens (only with a line length given)
+  kImporterCuts,        // written, but longer than the importer (--for) keeps or reads whole
+  kNameRefused,         // written, but a name the importer (--for) refuses
   kCount,
 };
 
@@ -43,7 +45,9 @@ inline constexpr std::array<std::string_view, static_cast<std::size_t>(Finding::
                      "header joined",
                      "text dropped",
                      "left out",
-                     "cut"};
+                     "cut",
+                     "importer cuts",
+                     "name refused"};
 
 /// Checks the listing the command line names (--check INPUT [LINELENGTH]) on the calling
 /// thread, typing to `console`; returns 0 when nothing was found, 1 when something was or the

@@ -135,7 +135,7 @@ int Convert(RunState& run, const CommandLine& command_line) {
 
   // Created, emptied and opened at once, and held from before its first byte is lost until
   // the run closes it: nobody can take it in between.
-  run.output.Create(run.output_path, run.error);
+  run.output.Create(run.output_path, run.line_end, run.error);
   if (run.error.failed()) {
     TypeOpenError(run, run.OutputName.view(), run.output_path);
     return kExitFailure;

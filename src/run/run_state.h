@@ -9,6 +9,7 @@
 #include "listing/entry_assembly.h"
 #include "listing/output_sink.h"
 #include "os/file_system.h"
+#include "run/importers.h"
 #include "run/progress.h"
 #include "text/console/console.h"
 #include "text/field/fields.h"
@@ -49,6 +50,10 @@ struct RunState {
   // typed, so the check tells what its cut shortens.
   bool check = false;
   bool line_length_given = false;
+  // How the output's lines end (--lf, or an importer's choice), and the importer the output is
+  // made for (--for), whose limits a check tells of; null when none was named.
+  LineEnd line_end = LineEnd::kCrLf;
+  const Importer* importer = nullptr;
 
   // 64-bit so that listings beyond 4 GiB meter correctly.
   std::int64_t BytesTotal = 0;

@@ -22,6 +22,28 @@ void TypeUsage(Console& console) {
 
 constexpr std::string_view kCheckWord = "--check";
 constexpr std::string_view kKeepEmptyWord = "--keep-empty";
+constexpr std::string_view kLfWord = "--lf";
+constexpr std::string_view kLayoutPrefix = "--layout=";
+constexpr std::string_view kForPrefix = "--for=";
+
+// Takes `word` into the request if it is one of the options that shape the output; false when
+// it is no such option.
+bool TakeShapingOption(std::string_view word, Request& request) {
+  if (word == kCheckWord) {
+    request.check = true;
+  } else if (word == kKeepEmptyWord) {
+    request.keep_empty = true;
+  } else if (word == kLfWord) {
+    request.lf = true;
+  } else if (word.starts_with(kLayoutPrefix)) {
+    request.layout = word.substr(kLayoutPrefix.size());
+  } else if (word.starts_with(kForPrefix)) {
+    request.importer = word.substr(kForPrefix.size());
+  } else {
+    return false;
+  }
+  return true;
+}
 
 // The usage line a check that cannot start types, where a run types the banner and its own.
 constexpr std::string_view kCheckUsage =
@@ -30,7 +52,7 @@ constexpr std::string_view kCheckUsage =
 // The help, as GNU tools give theirs; its lines end as the platform's help texts do.
 constexpr std::string_view kHelp =
     "Usage: brevor [OPTION]... INPUT OUTPUT [LINELENGTH]\n"
-    "  or:  brevor --check [--keep-empty] INPUT [LINELENGTH]\n"
+    "  or:  brevor --check [OPTION]... INPUT [LINELENGTH]\n"
     "Turns INPUT, a PCBoard DIR file-area listing, into OUTPUT, a FILES.BBS listing\n"
     "with every file entry on one line, shortening the descriptions with a fixed\n"
     "table of rewrite rules and cutting each line after LINELENGTH characters.\n"
@@ -52,6 +74,16 @@ constexpr std::string_view kHelp =
     "                then a line with the counts\n"
     "  --keep-empty  write an entry that has no description too, as its name, size\n"
     "                and date, where a run leaves it out\n"
+    "  --layout=L    name: write each entry as its name (12 columns), a blank\n"
+    "                and its description, for importers that read no size or\n"
+    "                date; pcboard (columns 1 to 33, then the description) is\n"
+    "                the default\n"
+    "  --lf          end every line with a line feed alone, not CR LF\n"
+    "  --for=NAME    the layout, line ends and line length (unless one is given)\n"
+    "                that the importer NAME reads whole: synchronet, synchronet-c,\n"
+    "                wwiv, mbse, mystic, renegade, maximus, enigma; --for=list\n"
+    "                shows them; with --check, also what NAME would still cut\n"
+    "                or refuse\n"
     "  --help        show this help and exit (also -h, -?, /?)\n"
     "  --version     show the version and exit (also -V)\n"
     "\n";
@@ -109,8 +141,9 @@ bool TakeName(std::string_view parameter, TerminatedString<64>& shown, std::stri
 
 // The line length a number gives (the parameter is blank, or a whole number). A number the
 // limits change is told, on standard error only: standard output is the same either way.
-std::int32_t LineLengthFrom(std::string_view parameter, Console& console) {
-  if (IsBlank(parameter)) return 255;
+std::int32_t LineLengthFrom(std::string_view parameter, const Importer* importer,
+                            Console& console) {
+  if (IsBlank(parameter)) return importer != nullptr ? importer->line_length : 255;
   const Real x = TextToNumber(parameter);
   std::size_t from = 0;
   while (from < parameter.size() && parameter[from] != '.' && parameter[from] != '+' &&
@@ -170,6 +203,39 @@ StartOutcome RefuseStreamIntoFile(RunState& run) {
   return StartOutcome::kRefused;
 }
 
+// The importer (--for), the layout (--layout) and the line ends (--lf) the output is made
+// with: an importer's settings, where one is named, and what is named besides over them.
+StartOutcome ShapeOutput(RunState& run, const Request& request) {
+  if (request.importer) {
+    if (*request.importer == "list") {
+      TypeText(run.console,
+               HelpLines(Join("What --for=NAME sets, and for what:\n", ImporterTable("\n"))));
+      return StartOutcome::kAnswered;
+    }
+    run.importer = FindImporter(*request.importer);
+    if (run.importer == nullptr) {
+      return RefuseUsage(run, Join("unknown importer '", *request.importer,
+                                   "' (known: ", ImporterNames(), "; --for=list shows them)"));
+    }
+  }
+  Layout layout = run.importer != nullptr ? run.importer->layout : Layout::kPcboard;
+  if (request.layout) {
+    if (*request.layout == "pcboard") {
+      layout = Layout::kPcboard;
+    } else if (*request.layout == "name") {
+      layout = Layout::kName;
+    } else {
+      return RefuseUsage(run,
+                         Join("unknown layout '", *request.layout, "' (known: pcboard, name)"));
+    }
+  }
+  run.entries.kept_columns =
+      layout == Layout::kName ? EntryAssembly::kNameColumns : EntryAssembly::kPcboardColumns;
+  const bool lf = request.lf || (run.importer != nullptr && run.importer->lf);
+  run.line_end = lf ? LineEnd::kLf : LineEnd::kCrLf;
+  return StartOutcome::kGoOn;
+}
+
 void TellExtraOperands(const Request& request, std::size_t from, Console& console) {
   for (std::size_t n = from; n <= request.operands.size(); ++n) {
     console.ReportFailure(Join("extra operand '", request.Operand(n), "' ignored"));
@@ -190,7 +256,7 @@ StartOutcome StartCheck(RunState& run, const CommandLine& command_line, const Re
     return RefuseUsage(run, Join("'", length, "' is not a line length"));
   }
   run.line_length_given = !IsBlank(length);
-  run.entries.LineLength = LineLengthFrom(length, run.console);
+  run.entries.LineLength = LineLengthFrom(length, run.importer, run.console);
   TellExtraOperands(request, 3, run.console);
   return StartOutcome::kGoOn;
 }
@@ -206,24 +272,13 @@ Request ReadRequest(const CommandLine& command_line) {
   std::size_t first = 1;  // the first parameter
   if (command_line.CutByShell()) {
     for (const std::string& option : command_line.Options()) {
-      if (option == kCheckWord) {
-        request.check = true;
-      } else if (option == kKeepEmptyWord) {
-        request.keep_empty = true;
-      } else if (request.decisive.empty()) {
+      if (!TakeShapingOption(option, request) && request.decisive.empty()) {
         request.decisive = option;
       }
     }
   } else {
     for (; first <= command_line.ParameterCount(); ++first) {
-      const std::string_view word = command_line.CommandParameter(first);
-      if (word == kCheckWord) {
-        request.check = true;
-      } else if (word == kKeepEmptyWord) {
-        request.keep_empty = true;
-      } else {
-        break;
-      }
+      if (!TakeShapingOption(command_line.CommandParameter(first), request)) break;
     }
     for (std::size_t n = 1; n <= command_line.ParameterCount() && request.decisive.empty(); ++n) {
       if (Asks(command_line.CommandParameter(n)))
@@ -259,6 +314,9 @@ StartOutcome StartRun(RunState& run, const CommandLine& command_line) {
   if (!request.decisive.empty()) {
     return RefuseUsage(run, Join("unknown option '", request.decisive, "'"));
   }
+  if (const StartOutcome shaped = ShapeOutput(run, request); shaped != StartOutcome::kGoOn) {
+    return shaped;
+  }
   if (run.check) return StartCheck(run, command_line, request);
   // A lone '-' names standard input or output to a shell's tools; a listing must be a file.
   if (command_line.CutByShell() && (request.Operand(1) == "-" || request.Operand(2) == "-")) {
@@ -291,7 +349,7 @@ StartOutcome StartRun(RunState& run, const CommandLine& command_line) {
   }
   TypeText(run.console,
            Join("Converting ", run.InputName.view(), " to ", run.OutputName.view(), ".\r\n"));
-  run.entries.LineLength = LineLengthFrom(length, run.console);
+  run.entries.LineLength = LineLengthFrom(length, run.importer, run.console);
   run.line_length_given = !IsBlank(length);
   TellExtraOperands(request, 4, run.console);
   return StartOutcome::kGoOn;

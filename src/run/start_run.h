@@ -3,6 +3,7 @@
 #define BREVOR_RUN_START_RUN_H_
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,8 +21,11 @@ enum class StartOutcome {
 
 /// What a command line asks for: its options, and the parameters that are left.
 struct Request {
-  bool check = false;       // --check
-  bool keep_empty = false;  // --keep-empty
+  bool check = false;                        // --check
+  bool keep_empty = false;                   // --keep-empty
+  bool lf = false;                           // --lf
+  std::optional<std::string_view> layout;    // --layout=WORD
+  std::optional<std::string_view> importer;  // --for=WORD
   /// The help or version word, or the option the program does not know, that decides the run
   /// before anything else is looked at; empty when there is none.
   std::string_view decisive;

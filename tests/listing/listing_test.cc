@@ -24,7 +24,7 @@ namespace {
 struct Converter {
   Converter(MemoryFileSystem& files, const std::string& name)
       : output(files), entries(output, error) {
-    output.Create(name, error);
+    output.Create(name, LineEnd::kCrLf, error);
   }
   CapturedConsole console;
   ErrorState error;

@@ -21,8 +21,9 @@ bool RelayOutput::Add(std::string_view line, ErrorState& error) {
   return false;
 }
 
-void RelayOutput::Create(std::string_view name, ErrorState& error) {
+void RelayOutput::Create(std::string_view name, LineEnd end, ErrorState& error) {
   name_ = name;
+  line_end_ = end;
   channel_.Put(EventChannel::Kind::kCreateOutput, {});
   channel_.WaitUntilWritten();
   error = created_;
@@ -56,7 +57,7 @@ bool WriteEvents(EventChannel& channel, Console& console, OutputSink& output, Re
         if (!output.Add(event.bytes, error)) return false;
         break;
       case EventChannel::Kind::kCreateOutput:
-        output.Create(relay.name_, relay.created_);
+        output.Create(relay.name_, relay.line_end_, relay.created_);
         break;
       case EventChannel::Kind::kCloseOutput:
         // A close that fails may have lost lines: it ends the run as a failed write does.

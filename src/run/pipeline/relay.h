@@ -57,7 +57,7 @@ class RelayConsole final : public Console {
 class RelayOutput final : public OutputSink {
  public:
   explicit RelayOutput(EventChannel& channel) : channel_(channel) {}
-  void Create(std::string_view name, ErrorState& error) override;
+  void Create(std::string_view name, LineEnd end, ErrorState& error) override;
   /// Fails once the writing thread has stopped (a write failed there, and it said so): the
   /// computing thread then ends too, its remaining work being of no use.
   bool Add(std::string_view line, ErrorState& error) override;
@@ -69,6 +69,7 @@ class RelayOutput final : public OutputSink {
   // Handed over and back by Create: each side reads them only once the channel's ordering
   // (the event published, then settled) has carried the other side's write.
   std::string_view name_;
+  LineEnd line_end_ = LineEnd::kCrLf;
   ErrorState created_;
 };
 

@@ -347,9 +347,8 @@ void AddLineText(TextFile& file, ErrorState& error, std::string_view text) {
   text = text.substr(0, file.record_length_);
   char* const out = file.line_out_.get();
   std::memcpy(out, text.data(), text.size());
-  out[text.size()] = kCr;
-  out[text.size() + 1] = kLf;
-  const std::size_t bytes = text.size() + 2;
+  std::memcpy(out + text.size(), file.line_end_.data(), file.line_end_.size());
+  const std::size_t bytes = text.size() + file.line_end_.size();
   if (const FileStatus status = file.fs_.WriteAt(file.handle_, position, out, bytes); status != 0) {
     return error.Fail(FileStatus(kAccessDenied, status.system));
   }

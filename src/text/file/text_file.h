@@ -40,6 +40,8 @@ class TextFile {
 
   /// The name used, byte for byte, by the next OpenFile and CreateFile.
   void SetName(std::string_view name) { name_.assign(name); }
+  /// What AddLine writes after every line: CR LF unless told otherwise (at most two bytes).
+  void SetLineEnd(std::string_view end) { line_end_ = end.substr(0, 2); }
 
   /// How much of an existing file CreateFile looks at before it empties it.
   static constexpr std::int64_t kLookedAtBytes = 64 * 1024;
@@ -92,6 +94,7 @@ class TextFile {
   const std::size_t record_length_;
   const bool creatable_;
   std::string name_;
+  std::string_view line_end_ = "\r\n";
   LosableLines losable_;
 
   FileHandle handle_ = kNoFile;
