@@ -194,7 +194,7 @@ void CheckStartRun(const CommandLine& line) {
           "length is a number");
   if (!go_on) {
     const std::string_view usage = check
-                                       ? "Usage: brevor --check [--keep-empty] INPUT [LINELENGTH]\n"
+                                       ? "Usage: brevor --check [OPTION]... INPUT [LINELENGTH]\n"
                                        : "Syntax:  BREVOR input output [linelength]\r\n";
     Require(console.bytes().ends_with(usage), "a refused command line ends with the usage text");
     return;

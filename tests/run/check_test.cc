@@ -190,7 +190,7 @@ TEST(Check, TellsEachKindOfFindingAsCompilersTellTheirs) {
 // cannot read is a failure, status 1, told on both streams.
 TEST(Check, RefusesSlipsAndTellsWhatItCannotRead) {
   constexpr std::string_view kTry = "brevor: Try 'brevor --help' for more information.\n";
-  const std::string usage = "Usage: brevor --check [--keep-empty] INPUT [LINELENGTH]\n";
+  const std::string usage = "Usage: brevor --check [OPTION]... INPUT [LINELENGTH]\n";
   const struct {
     std::vector<std::string> arguments;
     int status;

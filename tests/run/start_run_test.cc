@@ -73,7 +73,7 @@ TEST(StartRun, HelpAndVersionWhereverTheyStandInTheTail) {
     const std::string& typed = s->console.bytes();
     EXPECT_TRUE(
         typed.starts_with("Usage: brevor [OPTION]... INPUT OUTPUT [LINELENGTH]\n"
-                          "  or:  brevor --check [--keep-empty] INPUT [LINELENGTH]\n"))
+                          "  or:  brevor --check [OPTION]... INPUT [LINELENGTH]\n"))
         << tail;
     for (std::string_view option : {"\n  --check ", "\n  --keep-empty ", "\n  --help ",
                                     "\n  --version ", "\nExit status: 0 "}) {

@@ -66,7 +66,7 @@ TEST(CheckRun, ItsExitStatusTellsAScriptWhetherToImport) {
   const Ran slip = RunOn(clean, {"--check"});
   EXPECT_EQ(slip.result.status, 2);
   EXPECT_EQ(InLf(slip.result.stdout_bytes),
-            "Usage: brevor --check [--keep-empty] INPUT [LINELENGTH]\n");
+            "Usage: brevor --check [OPTION]... INPUT [LINELENGTH]\n");
 
   const Ran missing = RunOn(clean, {"--check", "NOSUCH"});
   EXPECT_EQ(missing.result.status, 1);
