@@ -193,9 +193,8 @@ void CheckStartRun(const CommandLine& line) {
           "the run goes on exactly when its options are known, its names are there and the line "
           "length is a number");
   if (!go_on) {
-    const std::string_view usage = check
-                                       ? "Usage: brevor --check [OPTION]... INPUT [LINELENGTH]\n"
-                                       : "Syntax:  BREVOR input output [linelength]\r\n";
+    const std::string_view usage = check ? "Usage: brevor --check [OPTION]... INPUT [LINELENGTH]\n"
+                                         : "Syntax:  BREVOR input output [linelength]\r\n";
     Require(console.bytes().ends_with(usage), "a refused command line ends with the usage text");
     return;
   }

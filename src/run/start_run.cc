@@ -46,8 +46,7 @@ bool TakeShapingOption(std::string_view word, Request& request) {
 }
 
 // The usage line a check that cannot start types, where a run types the banner and its own.
-constexpr std::string_view kCheckUsage =
-    "Usage: brevor --check [OPTION]... INPUT [LINELENGTH]\n";
+constexpr std::string_view kCheckUsage = "Usage: brevor --check [OPTION]... INPUT [LINELENGTH]\n";
 
 // The help, as GNU tools give theirs; its lines end as the platform's help texts do.
 constexpr std::string_view kHelp =
