@@ -126,7 +126,9 @@ case "$page" in
   /usr/share/man/man1/brevor.1*) ;;
   *) fail "man -w brevor gives $page" ;;
 esac
-# The installed page is this checkout's, as man shows it.
-[ "$(MANWIDTH=80 man brevor 2>&1)" = "$(MANWIDTH=80 man -l docs/brevor.1 2>&1)" ] ||
+# The installed page is this checkout's, as man shows it. Formatted from the file man finds,
+# not from man's cache of formatted pages: the package dates its files to its changelog, so a
+# page formatted by an earlier install looks newer than this one.
+[ "$(MANWIDTH=80 man -l "$page" 2>&1)" = "$(MANWIDTH=80 man -l docs/brevor.1 2>&1)" ] ||
   fail "man brevor shows another page than docs/brevor.1"
 echo "package check: $(basename "$deb") installed; its autopkgtest passes, its manual page shows"
