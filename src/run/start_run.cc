@@ -37,8 +37,19 @@ bool TakeShapingOption(std::string_view word, Request& request) {
     request.lf = true;
   } else if (word.starts_with(kLayoutPrefix)) {
     request.layout = word.substr(kLayoutPrefix.size());
+    if (*request.layout != "pcboard" && *request.layout != "name" &&
+        request.unknown_shape.empty()) {
+      request.unknown_shape = word;
+    }
   } else if (word.starts_with(kForPrefix)) {
-    request.importer = word.substr(kForPrefix.size());
+    const std::string_view name = word.substr(kForPrefix.size());
+    if (name == "list") {
+      request.list_importers = true;
+    } else if (FindImporter(name) != nullptr) {
+      request.importer = name;
+    } else if (request.unknown_shape.empty()) {
+      request.unknown_shape = word;
+    }
   } else {
     return false;
   }
@@ -205,29 +216,22 @@ StartOutcome RefuseStreamIntoFile(RunState& run) {
 // The importer (--for), the layout (--layout) and the line ends (--lf) the output is made
 // with: an importer's settings, where one is named, and what is named besides over them.
 StartOutcome ShapeOutput(RunState& run, const Request& request) {
-  if (request.importer) {
-    if (*request.importer == "list") {
-      TypeText(run.console,
-               HelpLines(Join("What --for=NAME sets, and for what:\n", ImporterTable("\n"))));
-      return StartOutcome::kAnswered;
-    }
-    run.importer = FindImporter(*request.importer);
-    if (run.importer == nullptr) {
-      return RefuseUsage(run, Join("unknown importer '", *request.importer,
+  if (request.list_importers) {
+    TypeText(run.console,
+             HelpLines(Join("What --for=NAME sets, and for what:\n", ImporterTable("\n"))));
+    return StartOutcome::kAnswered;
+  }
+  if (const std::string_view slip = request.unknown_shape; !slip.empty()) {
+    if (slip.starts_with(kForPrefix)) {
+      return RefuseUsage(run, Join("unknown importer '", slip.substr(kForPrefix.size()),
                                    "' (known: ", ImporterNames(), "; --for=list shows them)"));
     }
+    return RefuseUsage(run, Join("unknown layout '", slip.substr(kLayoutPrefix.size()),
+                                 "' (known: pcboard, name)"));
   }
+  if (request.importer) run.importer = FindImporter(*request.importer);
   Layout layout = run.importer != nullptr ? run.importer->layout : Layout::kPcboard;
-  if (request.layout) {
-    if (*request.layout == "pcboard") {
-      layout = Layout::kPcboard;
-    } else if (*request.layout == "name") {
-      layout = Layout::kName;
-    } else {
-      return RefuseUsage(run,
-                         Join("unknown layout '", *request.layout, "' (known: pcboard, name)"));
-    }
-  }
+  if (request.layout) layout = *request.layout == "name" ? Layout::kName : Layout::kPcboard;
   run.entries.kept_columns =
       layout == Layout::kName ? EntryAssembly::kNameColumns : EntryAssembly::kPcboardColumns;
   const bool lf = request.lf || (run.importer != nullptr && run.importer->lf);

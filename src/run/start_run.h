@@ -24,8 +24,12 @@ struct Request {
   bool check = false;                        // --check
   bool keep_empty = false;                   // --keep-empty
   bool lf = false;                           // --lf
-  std::optional<std::string_view> layout;    // --layout=WORD
-  std::optional<std::string_view> importer;  // --for=WORD
+  std::optional<std::string_view> layout;    // --layout=WORD, the last one given
+  std::optional<std::string_view> importer;  // --for=WORD, the last one given
+  bool list_importers = false;               // --for=list
+  /// The first --layout or --for whose word names nothing there is: a slip, however many
+  /// good ones come after it.
+  std::string_view unknown_shape;
   /// The help or version word, or the option the program does not know, that decides the run
   /// before anything else is looked at; empty when there is none.
   std::string_view decisive;

@@ -171,14 +171,16 @@ TEST(Layouts, AnUnknownImporterOrLayoutIsAUsageError) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
-    const Ran ran = RunWith(listing, {c.option}, {"in.dir", "out.bbs"});
+    // A slip is refused however many good ones come after it.
+    const Ran ran =
+        RunWith(listing, {c.option, "--for=mystic", "--layout=name"}, {"in.dir", "out.bbs"});
     EXPECT_EQ(ran.status, 2);
     EXPECT_EQ(ran.told,
               std::string(c.told) + "brevor: Try 'brevor --help' for more information.\n");
     EXPECT_EQ(ran.output, "") << "a file was written";
     EXPECT_TRUE(ran.console.ends_with("Syntax:  BREVOR input output [linelength]\r\n"));
   }
-  const Ran list = RunWith(listing, {"--for=list"}, {});
+  const Ran list = RunWith(listing, {"--for=list", "--for=mystic"}, {"in.dir", "out.bbs"});
   EXPECT_EQ(list.status, 0);
   EXPECT_TRUE(list.console.starts_with("What --for=NAME sets, and for what:\n"));
   for (const Importer& importer : Importers()) {
