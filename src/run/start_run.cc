@@ -103,7 +103,8 @@ constexpr std::string_view kExitStatus =
     "Exit status: 0 the listing was converted, or --check found nothing; 1 a file\n"
     "could not be opened, read, written or closed, the output held lines that are\n"
     "not file entries, memory ran out, or --check found something; 2 the command\n"
-    "line was refused (a name missing, a line length that is not a number).\n"
+    "line was refused (a name missing, a line length that is not a number, a\n"
+    "--for or --layout that names nothing there is).\n"
     "\n";
 
 constexpr std::string_view kVersionText =
