@@ -276,15 +276,8 @@ int RunCheck(const CommandLine& command_line, Console& console, FileSystem& file
   };
   auto state = std::make_unique<CheckState>(console, files);
   RunState& run = state->run;
-  switch (StartRun(run, command_line)) {
-    case StartOutcome::kGoOn:
-      break;
-    case StartOutcome::kUsage:
-      return kExitUsage;
-    case StartOutcome::kAnswered:
-      return kExitSuccess;
-    case StartOutcome::kRefused:
-      return kExitFailure;
+  if (const int status = StatusAtStart(StartRun(run, command_line)); status != kGoesOn) {
+    return status;
   }
   if (run.streams_into_files != 0) {
     // Standard error writes into the listing: it is not opened, and standard output says why.

@@ -103,15 +103,8 @@ void FinishComplete(RunState& run) {
 }  // namespace
 
 int Convert(RunState& run, const CommandLine& command_line) {
-  switch (StartRun(run, command_line)) {
-    case StartOutcome::kGoOn:
-      break;
-    case StartOutcome::kUsage:
-      return kExitUsage;
-    case StartOutcome::kAnswered:
-      return kExitSuccess;
-    case StartOutcome::kRefused:
-      return kExitFailure;
+  if (const int status = StatusAtStart(StartRun(run, command_line)); status != kGoesOn) {
+    return status;
   }
   if (run.streams_into_files != 0) {
     // Standard error writes into one of the files: the run opens neither, and tells why on

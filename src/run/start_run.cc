@@ -3,6 +3,7 @@
 #include <string>
 
 #include "os/platform.h"
+#include "run/conversion_run.h"
 #include "text/field/text_ops.h"
 #include "text/number/number.h"
 
@@ -266,6 +267,20 @@ StartOutcome StartCheck(RunState& run, const CommandLine& command_line, const Re
 }
 
 }  // namespace
+
+int StatusAtStart(StartOutcome outcome) {
+  switch (outcome) {
+    case StartOutcome::kGoOn:
+      break;
+    case StartOutcome::kUsage:
+      return kExitUsage;
+    case StartOutcome::kAnswered:
+      return kExitSuccess;
+    case StartOutcome::kRefused:
+      return kExitFailure;
+  }
+  return kGoesOn;
+}
 
 std::string_view ProgramVersion() {
   return kVersion;

@@ -57,6 +57,13 @@ Request ReadRequest(const CommandLine& command_line);
 /// which stream).
 StartOutcome StartRun(RunState& run, const CommandLine& command_line);
 
+/// What StatusAtStart gives for a run that goes on.
+inline constexpr int kGoesOn = -1;
+
+/// The exit status of a run that ends at its start: 2 after the usage text, 0 after the help
+/// or version, 1 when refused; kGoesOn when it goes on.
+int StatusAtStart(StartOutcome outcome);
+
 /// The version the build gives the program, as the banner shows it.
 std::string_view ProgramVersion();
 
