@@ -19,20 +19,24 @@ class Thread {
   /// Joins the thread if it still runs.
   ~Thread() { Join(); }
 
-  /// Starts body(context) on a thread of its own, with a stack of kStackBytes. False when the
-  /// system gives no thread (a limit on threads or on memory): nothing has started then.
+  /// Starts body(context) on a thread of its own, with a stack of kStackBytes, where the
+  /// platform can on another processor than the caller's. False when the system gives no
+  /// thread (a limit on threads or on memory): nothing has started then.
   bool Start(void (*body)(void*), void* context);
   /// Waits until the body has returned.
   void Join();
 
   /// What the platform's new thread runs: the body, with its context.
   void RunBody() const { body_(context_); }
+  /// The processor the thread was kept off at its start, to take back; -1 for none.
+  int started_away_from() const { return started_away_from_; }
 
  private:
   void (*body_)(void*) = nullptr;
   void* context_ = nullptr;
   std::uintptr_t handle_ = 0;  // the system's name for the thread, while it runs
   bool running_ = false;
+  int started_away_from_ = -1;
 };
 
 }  // namespace brevor
