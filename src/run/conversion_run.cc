@@ -21,10 +21,10 @@ namespace {
 
 // A listing of at least this many bytes repays a second thread: below it, starting the thread
 // and handing every write over costs more than the computing it takes off the writes.
-// Measured in January 2027 (benchmarks/README.md), two threads against one, held to two
-// processors: 0.95 times as fast on a real listing of 96,444 bytes (1,313 lines), even at
-// 69 KB, 1.07 times at 104 KB, 1.21 at 208 KB, 1.34 at 346 KB and 1.58 at 1.4 MB.
-constexpr std::int64_t kThreadsFromBytes = 96 * 1024;
+// Measured in January 2027 (benchmarks/README.md) on the first bytes of a real listing, wall
+// time of two threads against one, on all processors / held to two: 1.03 / 1.00 at 56 KiB,
+// 1.03 / 0.98 at 64 KiB, 0.97 / 0.96 at 80 KiB, 0.95 / 0.94 at 96 KiB, 0.93 / 0.90 at 144 KiB.
+constexpr std::int64_t kThreadsFromBytes = 80 * 1024;
 
 // Under a memory limit, a run on two threads keeps at least what one keeps only when the ring
 // and the stack leave it as much room as the rest of the run may take: both files' buffers,

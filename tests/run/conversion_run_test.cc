@@ -340,7 +340,7 @@ TEST(ConversionRun, AFailedCloseOfTheOutputEndsTheRunAsAFailedWrite) {
   }
 }
 
-// A run takes a second thread for a listing of 96 KiB or more where the process has a second
+// A run takes a second thread for a listing of 80 KiB or more where the process has a second
 // processor, and only then: the threads that make the file system's calls tell, and the run
 // writes the same whichever it takes.
 TEST(ConversionRun, ASecondThreadOnlyForALargeListingAndASecondProcessor) {
@@ -356,9 +356,9 @@ TEST(ConversionRun, ASecondThreadOnlyForALargeListingAndASecondProcessor) {
     std::size_t processors;
     std::size_t threads;
   } cases[] = {
-      {"96 KiB on two processors", 96 * 1024, 2, 2},
-      {"a byte less on two processors", 96 * 1024 - 1, 2, 1},
-      {"96 KiB on one processor", 96 * 1024, 1, 1},
+      {"80 KiB on two processors", 80 * 1024, 2, 2},
+      {"a byte less on two processors", 80 * 1024 - 1, 2, 1},
+      {"80 KiB on one processor", 80 * 1024, 1, 1},
   };
   std::string first_output;
   for (const auto& c : cases) {
