@@ -3,8 +3,9 @@
 # output goes (/dev/null, a pipe, a file) x processors (all, held to two, held to one) x the
 # output file new to every run or left by the run before. Each cell is timed in alternating
 # pairs (time_pairs: 40 pairs where a run takes under 20 ms, 10 above) and prints the median,
-# the minimum and the maximum of the ratios Brevor / floor, and the futex calls of three runs
-# of Brevor (perf stat, where the system lets it count them; "-" otherwise).
+# the minimum and the maximum of the ratios Brevor / floor, Brevor's slowest run against its
+# median run, and the futex calls of three runs of Brevor (perf stat, where the system lets it
+# count them; "-" otherwise).
 #
 # Usage: benchmarks/matrix.sh [options]
 #   --lines "N ..."    synthetic listings of these many lines (3 100 1000 5000 20000 100000 1000000)
@@ -69,8 +70,8 @@ futex_calls() {  # futex_calls LISTING PIN...: the futex calls of three runs, or
 }
 
 echo "$(date -u +%Y-%m-%d) $(nproc) processors: $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')"
-printf '%-28s %9s %-5s %-4s %-4s %7s %7s %7s %9s  %s\n' listing lines sink cpus out median min \
-  max floor_ms futex
+printf '%-28s %9s %-5s %-4s %-4s %7s %7s %7s %9s %8s  %s\n' listing lines sink cpus out median \
+  min max floor_ms slowest futex
 for listing in "${listings[@]}"; do
   count=$(wc -l <"$listing")
   for sink in $sinks; do
@@ -88,8 +89,9 @@ for listing in "${listings[@]}"; do
         min=$(sed 's/.*ratio_min=\([^ ]*\).*/\1/' <<<"$result")
         max=$(sed 's/.*ratio_max=\([^ ]*\).*/\1/' <<<"$result")
         floor_ms=$(sed 's/.*b_ms=\([^ ]*\).*/\1/' <<<"$result")
-        printf '%-28s %9s %-5s %-4s %-4s %7s %7s %7s %9s  %s\n' "$(basename "$listing")" "$count" \
-          "$sink" "$cpu" "$output" "$median" "$min" "$max" "$floor_ms" \
+        slowest=$(sed 's/.*a_slowest=\([^ ]*\).*/\1/' <<<"$result")
+        printf '%-28s %9s %-5s %-4s %-4s %7s %7s %7s %9s %8s  %s\n' "$(basename "$listing")" \
+          "$count" "$sink" "$cpu" "$output" "$median" "$min" "$max" "$floor_ms" "$slowest" \
           "$(futex_calls "$listing" "${pin[@]}")"
       done
     done

@@ -1,5 +1,6 @@
 // Times two commands as whole processes, in turn, A B A B ..., and prints each pair's wall
-// times and, last, the median, minimum and maximum of the ratios A / B. A program of its own,
+// times and, last, the median, minimum and maximum of the ratios A / B (and A's slowest run
+// against its median run). A program of its own,
 // so that what it adds to a run (a fork, an exec, a wait) is the same for both and small
 // beside a run of a millisecond, as a shell's would not be.
 //
@@ -117,8 +118,11 @@ int main(int argc, char** argv) {
                 static_cast<double>(t_b) / 1e3, ratios.back());
   }
   unlink(console.c_str());
-  std::printf("ratio_median=%.3f ratio_min=%.3f ratio_max=%.3f a_ms=%.3f b_ms=%.3f\n",
-              Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-              *std::max_element(ratios.begin(), ratios.end()), Median(ta) / 1e3, Median(tb) / 1e3);
+  // Last, A's slowest run against its median: how far one run strays from the usual one.
+  std::printf(
+      "ratio_median=%.3f ratio_min=%.3f ratio_max=%.3f a_ms=%.3f b_ms=%.3f a_slowest=%.3f\n",
+      Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+      *std::max_element(ratios.begin(), ratios.end()), Median(ta) / 1e3, Median(tb) / 1e3,
+      static_cast<double>(*std::max_element(ta.begin(), ta.end())) / Median(ta));
   return 0;
 }
