@@ -1,8 +1,8 @@
 // Times two commands as whole processes, in turn, A B A B ..., and prints each pair's wall
 // times and, last, the median, minimum and maximum of the ratios A / B (and A's slowest run
-// against its median run). A program of its own,
-// so that what it adds to a run (a fork, an exec, a wait) is the same for both and small
-// beside a run of a millisecond, as a shell's would not be.
+// against its median run). A program of its own, so that what it adds to a run (a fork, an
+// exec, a wait) is the same for both and small beside a run of a millisecond, as a shell's
+// would not be.
 //
 //   time_pairs RUNS SINK OUTPUT -- A ARG... -- B ARG...
 //
