@@ -48,14 +48,15 @@ trap 'rm -rf "$work"' EXIT
 
 [ -n "$listing" ] || listing=$(synthetic_listing 1000000 1)
 
-# The sources of one side: a revision's, taken out of git, or the work tree's.
+# The sources of one side, with the test library's headers the pass includes: a revision's,
+# taken out of git, or the work tree's.
 sources() {
   local revision=$1 into=$2
   mkdir -p "$into"
   if [ -n "$revision" ]; then
-    git archive "$revision" src | tar -x -C "$into"
+    git archive "$revision" src testing | tar -x -C "$into"
   else
-    cp -r src "$into/src"
+    cp -r src testing "$into/"
   fi
 }
 objects=()
@@ -63,7 +64,7 @@ objects=()
 # its pass renamed, so that both sides link into one program.
 compile() {
   local side=$1 source=$2 object=$work/$1-$3.o
-  "$cxx" "${flags[@]}" -I"$work/$side/src" -Dbrevor=brevor_ab_$side \
+  "$cxx" "${flags[@]}" -I"$work/$side/src" -I"$work/$side" -Dbrevor=brevor_ab_$side \
     -DBREVOR_AB_PASS=brevor_ab_pass_$side -c "$source" -o "$object"
   objects+=("$object")
 }
