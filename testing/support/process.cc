@@ -1,5 +1,6 @@
 #include "testing/support/process.h"
 
+#include <elf.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <mutex>
@@ -34,6 +36,43 @@ std::string ProgramUnderTest() {
   std::error_code ignored;
   const std::filesystem::path absolute = std::filesystem::absolute(program, ignored);
   return absolute.empty() ? std::string(program) : absolute.string();
+}
+
+bool LoadsPreloadedLibraries(const std::string& program) {
+  const std::string bytes = ReadFileBytes(program);
+  Elf64_Ehdr header;
+  if (bytes.size() < sizeof header || bytes.compare(0, SELFMAG, ELFMAG) != 0 ||
+      bytes[EI_CLASS] != ELFCLASS64) {
+    return true;
+  }
+  std::memcpy(&header, bytes.data(), sizeof header);
+  for (std::size_t i = 0; i < header.e_phnum; ++i) {
+    const std::size_t at = header.e_phoff + i * header.e_phentsize;
+    Elf64_Phdr segment;
+    if (at + sizeof segment > bytes.size()) break;
+    std::memcpy(&segment, bytes.data() + at, sizeof segment);
+    if (segment.p_type == PT_INTERP) return true;  // the loader that preloads
+  }
+  return false;
+}
+
+std::size_t LoadedBytes(const std::string& program) {
+  const std::string bytes = ReadFileBytes(program);
+  Elf64_Ehdr header;
+  if (bytes.size() < sizeof header || bytes.compare(0, SELFMAG, ELFMAG) != 0 ||
+      bytes[EI_CLASS] != ELFCLASS64) {
+    return 0;
+  }
+  std::memcpy(&header, bytes.data(), sizeof header);
+  std::size_t loaded = 0;
+  for (std::size_t i = 0; i < header.e_phnum; ++i) {
+    const std::size_t at = header.e_phoff + i * header.e_phentsize;
+    Elf64_Phdr segment;
+    if (at + sizeof segment > bytes.size()) break;
+    std::memcpy(&segment, bytes.data() + at, sizeof segment);
+    if (segment.p_type == PT_LOAD) loaded += segment.p_memsz;
+  }
+  return loaded;
 }
 
 std::string ProgramCopyForEveryone(const TempDir& folder) {
@@ -297,7 +336,9 @@ std::string Hung(const std::string& command, int seconds) {
          " s, and was killed";
 }
 
-int WaitWithin(pid_t pid, int seconds) {
+// `signal`, where given, learns the signal that ended the process (0 for none).
+int WaitWithin(pid_t pid, int seconds, int* signal = nullptr) {
+  if (signal != nullptr) *signal = 0;
   if (pid < 0) return -1;
   Watchdog& watchdog = Watchdog::Of();
   if (!EndsBefore(pid, std::chrono::steady_clock::now() + std::chrono::seconds(seconds))) {
@@ -320,6 +361,7 @@ int WaitWithin(pid_t pid, int seconds) {
   do {
     done = ::waitpid(pid, &status, 0);
   } while (done < 0 && errno == EINTR);
+  if (done == pid && WIFSIGNALED(status) && signal != nullptr) *signal = WTERMSIG(status);
   if (done != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
 }
@@ -356,7 +398,7 @@ ProcessResult RunProgram(Launch launch) {
   launch.stdout_fd = capture;
   const int error = launch.capture_stderr ? CaptureFile() : -1;
   if (launch.capture_stderr) launch.stderr_fd = error;
-  result.status = WaitForExit(StartProgram(launch));
+  result.status = WaitWithin(StartProgram(launch), ProgramDeadlineSeconds(), &result.signal);
   result.stdout_bytes = ReadCaptured(capture);
   if (error >= 0) result.stderr_bytes = ReadCaptured(error);
   return result;

@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,6 +48,15 @@ struct Launch {
 /// it under an emulator), taken as an absolute path.
 std::string ProgramUnderTest();
 
+/// Whether `program` is started by the system's dynamic loader, which loads what LD_PRELOAD
+/// names into it: false for a program linked statically. Anything that is no ELF program (a
+/// wrapper script) counts as loaded, since what it runs sees the same environment.
+bool LoadsPreloadedLibraries(const std::string& program);
+
+/// The bytes the system maps for `program`'s own segments, 0 for anything that is no ELF
+/// program.
+std::size_t LoadedBytes(const std::string& program);
+
 class TempDir;
 
 /// A copy of the program under test in `folder`, which it opens to everyone: what a run as
@@ -71,6 +81,7 @@ int WaitForExit(pid_t pid);
 
 struct ProcessResult {
   int status = -1;  // exit status, or -1 when the process did not exit normally
+  int signal = 0;   // the signal that ended it, if one did
   std::string stdout_bytes;
   std::string stderr_bytes;  // when asked for (Launch::capture_stderr)
 };

@@ -218,6 +218,10 @@ TEST_F(RunFault, OutputBeyondTheFileSizeLimitKeepsTheLinesWrittenBefore) {
 // refuses the last writes only then (EIO): the lines may be lost, so the run ends as after a
 // failed write, and says why in the system's words. The input is as it was.
 TEST_F(RunFault, AFailedCloseOfTheOutputOnTheDiskFailsTheRun) {
+  if (!testing::LoadsPreloadedLibraries(testing::ProgramUnderTest())) {
+    // ProgramSuitesOn runs this test on the twins held to one thread and to two, which load it.
+    GTEST_SKIP() << "a program linked statically loads no library that makes close fail";
+  }
   ASSERT_NO_FATAL_FAILURE(TakeListing(300));
   const std::unique_ptr<TempDir> folder = FolderWithListing();
   const TempDir& dir = *folder;

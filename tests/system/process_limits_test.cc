@@ -4,6 +4,7 @@
 // files are left whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -90,9 +91,20 @@ TEST(ProcessLimits, NoStandardStreamsAndNoDevNullLeaveTheFilesWhole) {
   }
 }
 
+// Whether a run under an address-space limit of `kib` KiB never started: the system refused the
+// program itself. Below what the system needs to lay the program out (its segments and a first
+// stack), a program that loads shared libraries ends with 127 from its loader, and one linked
+// statically is ended by SIGSEGV before its first instruction; above that, the program runs.
+bool NeverStarted(const testing::ProcessResult& result, long kib, const std::string& program) {
+  if (result.status == 127) return true;
+  constexpr std::size_t kStackAndSystem = std::size_t{1} << 20;
+  return result.status == -1 && result.signal == SIGSEGV &&
+         static_cast<std::size_t>(kib) * 1024 < testing::LoadedBytes(program) + kStackAndSystem;
+}
+
 // Runs under address-space limits from where the program cannot even start up to where it
 // runs whole. Each ends with status 0 or 1 and a line saying why, or never starts (the system
-// refuses it, status 127, nothing typed); none ends by a signal, and an existing output is
+// refuses it, nothing typed); none that starts ends by a signal, and an existing output is
 // emptied only by a run that got as far as converting.
 TEST(ProcessLimits, TooLittleMemoryEndsWithALineNeverWithASignal) {
   const std::string listing = testing::SampleListing(400);
@@ -101,6 +113,7 @@ TEST(ProcessLimits, TooLittleMemoryEndsWithALineNeverWithASignal) {
     int status;
     std::string console;
     std::string output;
+    bool never_started;
   };
   const auto run_within = [&](long kib) {
     TempDir dir;
@@ -109,7 +122,8 @@ TEST(ProcessLimits, TooLittleMemoryEndsWithALineNeverWithASignal) {
     Launch launch{{"input.dir", "files.bbs"}, dir.path()};
     launch.address_space_limit = kib * 1024;
     const testing::ProcessResult result = testing::RunProgram(launch);
-    return Run{result.status, result.stdout_bytes, ReadFileBytes(dir.File("files.bbs"))};
+    return Run{result.status, result.stdout_bytes, ReadFileBytes(dir.File("files.bbs")),
+               NeverStarted(result, kib, testing::ProgramUnderTest())};
   };
 
   // Where the program runs whole, and below it where it cannot start at all. Under a sanitizer
@@ -119,19 +133,19 @@ TEST(ProcessLimits, TooLittleMemoryEndsWithALineNeverWithASignal) {
   if (enough > 262144) GTEST_SKIP() << "the program needs more address space than limits allow";
   const Run whole = run_within(enough);
   long too_little = enough;
-  while (too_little > 64 && run_within(too_little).status != 127) too_little /= 2;
+  while (too_little > 64 && !run_within(too_little).never_started) too_little /= 2;
 
   const long step = std::max((enough - too_little) / 150, 8L);
   int ended_for_memory = 0;
   for (long kib = too_little; kib <= enough; kib += step) {
     SCOPED_TRACE(std::to_string(kib) + " KiB");
     const Run run = run_within(kib);
-    ASSERT_NE(run.status, -1) << "ended by a signal";
-    if (run.status == 127) {
+    if (run.never_started) {
       EXPECT_EQ(run.console, "");
       EXPECT_EQ(run.output, old);
       continue;
     }
+    ASSERT_NE(run.status, -1) << "ended by a signal";
     if (run.status == 0) {
       EXPECT_EQ(run.console, whole.console);
       EXPECT_EQ(run.output, whole.output);
@@ -190,7 +204,12 @@ void KeepsWhatOneKeeps(const std::string& listing) {
   const auto whole = run_within(enough + 8192, 2);
   ASSERT_EQ(whole.first.status, 0);
   long too_little = enough;
-  while (too_little > 64 && run_within(too_little, 1).first.status != 127) too_little /= 2;
+  const auto never_started = [](const auto& run, long kib) {
+    return NeverStarted(run.first, kib, testing::ProgramUnderTest());
+  };
+  while (too_little > 64 && !never_started(run_within(too_little, 1), too_little)) {
+    too_little /= 2;
+  }
 
   const long step = std::max((enough + 4096 - too_little) / 40, 8L);
   int compared = 0;
@@ -198,6 +217,11 @@ void KeepsWhatOneKeeps(const std::string& listing) {
     SCOPED_TRACE(std::to_string(kib) + " KiB");
     const auto one = run_within(kib, 1);
     const auto two = run_within(kib, 2);
+    if (never_started(one, kib) && never_started(two, kib)) {
+      EXPECT_EQ(one.second, old);
+      EXPECT_EQ(two.second, old);
+      continue;
+    }
     ASSERT_NE(two.first.status, -1) << "ended by a signal";
     ASSERT_NE(one.first.status, -1) << "ended by a signal";
     ++compared;
