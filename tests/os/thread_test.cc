@@ -28,9 +28,16 @@ cpu_set_t ProcessProcessors() {
   return set;
 }
 
+// Gives the test's thread its processors back however the test ends.
+struct ProcessorsBack {
+  cpu_set_t all;
+  ~ProcessorsBack() { ::sched_setaffinity(0, sizeof all, &all); }
+};
+
 // Held to one processor, then to each pair of the first three the test may use.
 TEST(Thread, StartsOffItsStartersProcessorAndThenMayRunOnAll) {
   const cpu_set_t all = ProcessProcessors();
+  const ProcessorsBack back{all};
   std::size_t usable[3];
   std::size_t found = 0;
   for (std::size_t cpu = 0; cpu < CPU_SETSIZE && found < 3; ++cpu) {
@@ -62,7 +69,6 @@ TEST(Thread, StartsOffItsStartersProcessorAndThenMayRunOnAll) {
     EXPECT_TRUE(CPU_ISSET(static_cast<std::size_t>(seen.first_processor), &set));
     EXPECT_TRUE(CPU_EQUAL(&seen.processors, &set));
   }
-  ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
 }
 
 }  // namespace
