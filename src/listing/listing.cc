@@ -67,7 +67,7 @@ bool IsLineARunMayWrite(std::string_view record) {
 namespace {
 
 // An entry line has come, or the end of the input: the pending entry is written, or counted as
-// left out when none of its description was left (or written as its first 33 columns alone,
+// left out when none of its description was left (or written as its kept columns alone,
 // when empty entries are kept).
 bool EndPendingEntry(EntryAssembly& entries) {
   if (EntryPending(entries)) return FlushEntry(entries);
@@ -77,7 +77,7 @@ bool EndPendingEntry(EntryAssembly& entries) {
     return true;
   }
   ++entries.entries_kept_empty;
-  return FlushEntry(entries);  // no piece is queued: columns 1 to 33 without trailing blanks
+  return FlushEntry(entries);  // no piece is queued: the kept columns without trailing blanks
 }
 
 }  // namespace

@@ -22,9 +22,8 @@ class OutputSink {
  public:
   virtual ~OutputSink() = default;
   /// Creates the output `name` (byte for byte) or empties it, its lines to end with `end`,
-  /// and holds it until Close;
-  /// `error` as the create left it. An existing output that holds lines a run never writes is
-  /// refused and kept (see FileOutput).
+  /// and holds it until Close; `error` as the create left it. An existing output that holds
+  /// lines a run never writes is refused and kept (see FileOutput).
   virtual void Create(std::string_view name, LineEnd end, ErrorState& error) = 0;
   /// Adds one finished line, without its trailing blanks and its CR LF: it is in the output
   /// when the output is closed. False, with `error` set, when it cannot be kept.

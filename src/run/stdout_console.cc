@@ -1,5 +1,6 @@
 #include "run/stdout_console.h"
 
+#include <array>
 #include <cstring>
 
 #include "text/field/text_ops.h"

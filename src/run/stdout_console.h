@@ -3,7 +3,6 @@
 #ifndef BREVOR_RUN_STDOUT_CONSOLE_H_
 #define BREVOR_RUN_STDOUT_CONSOLE_H_
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
