@@ -92,12 +92,13 @@ TEST(ProcessLimits, NoStandardStreamsAndNoDevNullLeaveTheFilesWhole) {
 }
 
 // Whether a run under an address-space limit of `kib` KiB never started: the system refused the
-// program itself. Below what the system needs to lay the program out (its segments and a first
-// stack), a program that loads shared libraries ends with 127 from its loader, and one linked
-// statically is ended by SIGSEGV before its first instruction; above that, the program runs.
+// program itself. Below what the system needs to lay the program out (its segments, and a first
+// stack and the system's own pages, about 300 KiB more here), a program that loads shared
+// libraries ends with 127 from its loader, and one linked statically is ended by SIGSEGV before
+// its first instruction; above that, the program runs.
 bool NeverStarted(const testing::ProcessResult& result, long kib, const std::string& program) {
   if (result.status == 127) return true;
-  constexpr std::size_t kStackAndSystem = std::size_t{1} << 20;
+  constexpr std::size_t kStackAndSystem = std::size_t{512} << 10;
   return result.status == -1 && result.signal == SIGSEGV &&
          static_cast<std::size_t>(kib) * 1024 < testing::LoadedBytes(program) + kStackAndSystem;
 }
